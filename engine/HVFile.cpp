@@ -1,0 +1,3 @@
+#include "engine/HVFile.h"
+
+std::atomic<HVFileDelegate*> HVFile::registeredDelegate { nullptr };

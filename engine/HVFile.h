@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/HVFileDelegate.h"
+#include "engine/MediaInfo.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** One opened WAV/BWF recording as a positionable audio source.
+
+    Constructing on a path that is not an existing file throws std::runtime_error
+    ("File does not exist"). A file the WAV reader rejects constructs with a null reader:
+    callers test reader before any other use. */
+class HVFile : public juce::PositionableAudioSource
+{
+public:
+    HVFile (const juce::File& file, bool useCorrectionFilter);
+    ~HVFile() override;
+
+    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    void releaseResources() override;
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& request) override;
+    void setNextReadPosition (juce::int64 newPosition) override;
+    juce::int64 getNextReadPosition() const override;
+    juce::int64 getTotalLength() const override;
+    bool isLooping() const override;
+
+    /** Metadata for a file written from frames start..end of this recording in outputFormat
+        (an AmbiFormat code); correction tells whether the written audio was corrected. */
+    juce::StringPairArray createOutputMetadata (int32_t outputFormat, juce::int64 start,
+                                                juce::int64 end, bool correction) const;
+
+    /** Index of the first of the four file channels fed to the decoder. */
+    int firstDecodedChannel() const noexcept;
+
+    MediaInfo info;
+    std::vector<CuePoint> cuePoints;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    std::unique_ptr<juce::AudioFormatReaderSource> source;
+    std::atomic<bool> useCorrectionFilter { false };
+    juce::FileInputStream* inputStream = nullptr;
+    float inBlock[64 * 4] = {};
+    float outBlock[64 * 6] = {};
+    juce::AudioBuffer<float> scratch;
+
+    /** The one decoder of the process; null when none is registered. */
+    static std::atomic<HVFileDelegate*> registeredDelegate;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (HVFile)
+};

@@ -1,0 +1,3 @@
+#include "engine/SettingsKeys.h"
+
+juce::ApplicationProperties* appProperties = new juce::ApplicationProperties();
