@@ -1,0 +1,57 @@
+#include "engine/kernels/BinauralDecoder.h"
+
+#include "engine/kernels/BinauralFilterTable.h"
+#include "engine/kernels/FirBlock.h"
+
+#include <algorithm>
+
+BinauralFilterState binauralFilters {};
+
+namespace
+{
+constexpr int taps = 512;
+constexpr float outputGain = 1.1220185f;
+
+void renderChunk (const float* in, float* out, int numFrames) noexcept
+{
+    float signal[taps - 1 + firBlockFrames];
+    float filtered[4][firBlockFrames];
+
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& channel = binauralFilters.channels[k];
+        loadFirSignal<taps> (channel.history, in + k, 4, numFrames, signal);
+        firBlock (channel.coefficients, signal, taps, filtered[k], numFrames);
+        storeFirHistory<taps> (signal, numFrames, channel.history);
+    }
+
+    for (int n = 0; n < numFrames; ++n)
+    {
+        const float w = filtered[0][n], x = filtered[1][n], y = filtered[2][n], z = filtered[3][n];
+        out[6 * n] = ((w + x) + y + z) * outputGain;
+        out[6 * n + 1] = ((w + x) - y + z) * outputGain;
+    }
+}
+}
+
+void renderBinaural (const float* in, float* out, int numFrames)
+{
+    for (int start = 0; start < numFrames; start += firBlockFrames)
+    {
+        const int count = std::min (firBlockFrames, numFrames - start);
+        renderChunk (in + 4 * start, out + 6 * start, count);
+    }
+}
+
+void loadBinauralFilters (int rateRow)
+{
+    if (rateRow < 0 || rateRow > 2)
+        return;
+
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& channel = binauralFilters.channels[k];
+        std::copy_n (binauralFilterTable[rateRow][k], taps, channel.coefficients);
+        std::fill_n (channel.history, taps, 0.0f);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/kernels/FirChannel.h"
+
+/** Channels W, X, Y, Z, each with its own 512-tap impulse response. */
+struct BinauralFilterState
+{
+    FirChannel<512> channels[4];
+};
+
+/** Process-wide: loaded by the player's open, advanced only by renderBinaural. */
+extern BinauralFilterState binauralFilters;
+
+/** Writes channels 0 (left) and 1 (right) of numFrames six-float output frames from
+    four-float FuMa frames through the four filters. numFrames <= 0 does nothing. */
+void renderBinaural (const float* in, float* out, int numFrames);
+
+/** Copies the impulse responses of rateRow (0 to 2) and zeroes the histories; any other
+    row does nothing. Call only while no other thread runs the kernels. */
+void loadBinauralFilters (int rateRow);

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "engine/kernels/BinauralDecoder.h"
+#include "engine/kernels/StereoDecoder.h"
+#include "engine/kernels/SurroundDecoder.h"
