@@ -1,0 +1,5 @@
+#include "engine/player/AudioPlayer.h"
+
+void AudioPlayer::exportFile (int, bool)
+{
+}
