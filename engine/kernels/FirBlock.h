@@ -17,14 +17,15 @@ void firBlockPortable (const float* coefficients, const float* signal, int taps,
 void firBlockAvx (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept;
 bool cpuHasAvx() noexcept;
 
-/** Fills signal as firBlock expects from a newest-first history of taps entries and numFrames
-    inputs read with the given stride; then writes the history back so that entry i is the
-    input i frames before the newest. signal needs room for taps - 1 + 64 floats. */
+/** Fills signal as firBlock expects from a history kept as the direct form leaves it (entry i,
+    for i from 1, is the input i frames before the next one; entry 0 is overwritten by the next
+    input) and numFrames inputs read with the given stride. signal needs room for
+    taps - 1 + 64 floats. */
 template <int taps>
 inline void loadFirSignal (const float* history, const float* input, int stride, int numFrames, float* signal) noexcept
 {
-    for (int i = 0; i < taps - 1; ++i)
-        signal[taps - 2 - i] = history[i];
+    for (int i = 1; i < taps; ++i)
+        signal[taps - 1 - i] = history[i];
 
     int n = 0;
     for (; n < numFrames; ++n)
@@ -33,10 +34,13 @@ inline void loadFirSignal (const float* history, const float* input, int stride,
         signal[taps - 1 + n] = 0.0f;
 }
 
+/** Writes the history back exactly as the direct form would leave it after numFrames (>= 1)
+    inputs: entry i is the input i frames before the next one, and entry 0 repeats the last. */
 template <int taps>
 inline void storeFirHistory (const float* signal, int numFrames, float* history) noexcept
 {
-    const float* newest = signal + taps - 2 + numFrames;
-    for (int i = 0; i < taps; ++i)
-        history[i] = newest[-i];
+    const float* next = signal + taps - 1 + numFrames;
+    history[0] = next[-1];
+    for (int i = 1; i < taps; ++i)
+        history[i] = next[-i];
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-/** One channel of a direct-form FIR filter: history[i] is the input i frames before the
-    newest, so history[0] is the last input of the previous block. */
+/** One channel of a direct-form FIR filter. Between blocks, history[i] for i from 1 is the
+    input i frames before the next one; history[0] repeats the last input until the next frame
+    overwrites it (the direct form's shift leaves it so). */
 template <int numTaps>
 struct FirChannel
 {
