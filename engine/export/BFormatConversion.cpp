@@ -1,0 +1,115 @@
+#include "engine/export/BFormatConversion.h"
+
+#include "engine/EngineFlags.h"
+#include "engine/HVFile.h"
+#include "engine/export/BFormatBlock.h"
+#include "engine/export/ProposedOutputFile.h"
+#include "engine/export/WavFileOutput.h"
+#include "engine/kernels/CorrectionFilter.h"
+
+#include <algorithm>
+#include <memory>
+#include <exception>
+
+namespace
+{
+constexpr int blockFrames = 64;
+
+std::unique_ptr<HVFile> openSource (const juce::File& source)
+{
+    try
+    {
+        auto file = std::make_unique<HVFile> (source, false);
+        if (file->reader != nullptr)
+            return file;
+    }
+    catch (const std::exception&)  // "File does not exist"
+    {
+    }
+    return nullptr;
+}
+
+bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
+                      bool correction, const OutputStreamOpener& opener)
+{
+    if (! isBFormatConversion (file.info.format, codeOf (target)))
+        return false;
+
+    auto& reader = *file.reader;
+    const auto length = reader.lengthInSamples;
+
+    WavFileOutput wav (output, opener);
+    if (! wav.canReplaceTarget() || ! wav.openStream())
+        return false;
+
+    const auto metadata = file.createOutputMetadata (codeOf (target), 0, length, correction);
+    if (! wav.createWriter (file.info.sampleRate, juce::AudioChannelSet::quadraphonic(),
+                            (int) reader.bitsPerSample, metadata))
+        return false;
+
+    const int first = file.firstDecodedChannel();
+    juce::AudioBuffer<float> input (6, blockFrames);
+    juce::AudioBuffer<float> converted (4, blockFrames);
+    float inBlock[blockFrames * 4];
+    float outBlock[blockFrames * 4];
+
+    for (juce::int64 pos = 0; pos < length; pos += blockFrames)
+    {
+        const int n = (int) std::min<juce::int64> (blockFrames, length - pos);
+        std::fill (std::begin (inBlock), std::end (inBlock), 0.0f);
+        std::fill (std::begin (outBlock), std::end (outBlock), 0.0f);
+
+        reader.read (&input, 0, n, pos, true, true);
+        for (int c = 0; c < 4; ++c)
+        {
+            const float* channel = input.getReadPointer (first + c);
+            for (int f = 0; f < n; ++f)
+                inBlock[4 * f + c] = channel[f];
+        }
+
+        convertBlockToBFormat (file.info.format, file.info.micPosition, codeOf (target),
+                               inBlock, outBlock, n);
+        // slot 0 is W in both conventions; the three others share one filter
+        applyCorrectionFilter (outBlock, outBlock, correction, n);
+
+        for (int c = 0; c < 4; ++c)
+        {
+            float* channel = converted.getWritePointer (c);
+            for (int f = 0; f < n; ++f)
+                channel[f] = outBlock[4 * f + c];
+        }
+
+        if (! wav.write (converted, n))
+            return false;
+    }
+
+    return wav.finish() == WavFileOutput::Result::replaced;
+}
+} // namespace
+
+juce::String bFormatFileSuffix (AmbiFormat target)
+{
+    switch (target)
+    {
+        case AmbiFormat::FuMa:   return "_FuMa";
+        case AmbiFormat::AmbiX:  return "_Ambix";
+        default:                 return {};
+    }
+}
+
+juce::File proposedBFormatFile (const juce::File& source, AmbiFormat target)
+{
+    return proposedOutputFile (source, bFormatFileSuffix (target));
+}
+
+bool convertToBFormat (const juce::File& source, AmbiFormat target, const juce::File& output,
+                       const OutputStreamOpener& opener)
+{
+    const ScopedEngineTakeover takeover;
+
+    auto file = openSource (source);
+    if (file == nullptr)
+        return false;
+
+    return writeConversion (*file, target, output, correctionFilterEnabled.load(), opener);
+}

@@ -1,0 +1,144 @@
+#include "engine/export/ExportRenderer.h"
+
+#include "engine/AmbiFormat.h"
+#include "engine/DecodeChain.h"
+#include "engine/HVFile.h"
+#include "engine/export/WavFileOutput.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int blockFrames = 64;
+
+bool isAmbisonic (int32_t format) noexcept
+{
+    return static_cast<uint32_t> (format) <= static_cast<uint32_t> (codeOf (AmbiFormat::AmbisonicsA));
+}
+
+juce::AudioChannelSet exportLayout (int numChannels)
+{
+    return numChannels == 6 ? juce::AudioChannelSet::create5point1()
+                            : juce::AudioChannelSet::stereo();
+}
+} // namespace
+
+FrameRange padToWholeBlocks (juce::int64 start, juce::int64 end, juce::int64 readerLength) noexcept
+{
+    const auto remainder = (end - start) % blockFrames;
+    if (remainder == 0)
+        return { start, end };
+
+    const auto pad = blockFrames - remainder;
+    if (end + pad <= readerLength)
+        return { start, end + pad };
+    return { start - pad, end };
+}
+
+juce::String exportFileSuffix (int outputFormat)
+{
+    switch (outputFormat)
+    {
+        case codeOf (AmbiFormat::Binaural):      return "_Binaural.wav";
+        case codeOf (AmbiFormat::Surround):      return "_51ch.wav";
+        case codeOf (AmbiFormat::CustomStereo):  return "_CustomLR.wav";
+        default:                                 return "_Stereo.wav";
+    }
+}
+
+int exportChannelCount (int outputFormat) noexcept
+{
+    return outputFormat == codeOf (AmbiFormat::Surround) ? 6 : 2;
+}
+
+int outputModeForExport (int outputFormat) noexcept
+{
+    switch (outputFormat)
+    {
+        case codeOf (AmbiFormat::Binaural):      return codeOf (OutputMode::Binaural);
+        case codeOf (AmbiFormat::Surround):      return codeOf (OutputMode::Surround);
+        case codeOf (AmbiFormat::CustomStereo):  return codeOf (OutputMode::CustomStereo);
+        default:                                 return codeOf (OutputMode::Stereo);
+    }
+}
+
+ExportResult renderExport (HVFile& file, const juce::File& output, int outputFormat,
+                           bool correctionFilter, juce::int64 start, juce::int64 end,
+                           const OutputStreamOpener& opener)
+{
+    jassert (file.reader != nullptr);
+    auto& reader = *file.reader;
+
+    const auto range = padToWholeBlocks (start, end, reader.lengthInSamples);
+    const auto length = range.end - range.start;
+
+    WavFileOutput wav (output, opener);
+    if (! wav.canReplaceTarget() || ! wav.openStream())
+        return ExportResult::fileInUse;
+
+    const int numChannels = exportChannelCount (outputFormat);
+    const auto metadata = file.createOutputMetadata (outputFormat, range.start, range.end,
+                                                     correctionFilter);
+    if (! wav.createWriter (file.info.sampleRate, exportLayout (numChannels),
+                            (int) reader.bitsPerSample, metadata))
+        return ExportResult::noWriter;
+
+    const int32_t format = file.info.format;
+    const int32_t micPosition = file.info.micPosition;
+    const bool ambisonic = isAmbisonic (format);
+    const int mode = outputModeForExport (outputFormat);
+    const int first = file.firstDecodedChannel();
+    const int fileChannels = (int) reader.numChannels;
+    const int copiedChannels = std::min (fileChannels, numChannels);
+
+    // the reader fills channels the file lacks with copies of its last one, as in playback
+    juce::AudioBuffer<float> input (std::max (fileChannels, first + 4), blockFrames);
+    juce::AudioBuffer<float> rendered (numChannels, blockFrames);
+    float inBlock[blockFrames * 4];
+    float outBlock[blockFrames * 6];
+
+    for (juce::int64 pos = 0; pos < length; pos += blockFrames)
+    {
+        const int n = (int) std::min<juce::int64> (blockFrames, length - pos);
+        reader.read (&input, 0, n, range.start + pos, true, true);
+
+        if (ambisonic)
+        {
+            std::fill (std::begin (inBlock), std::end (inBlock), 0.0f);
+            for (int c = 0; c < 4; ++c)
+            {
+                const float* channel = input.getReadPointer (first + c);
+                for (int f = 0; f < n; ++f)
+                    inBlock[4 * f + c] = channel[f];
+            }
+
+            std::fill (std::begin (outBlock), std::end (outBlock), 0.0f);
+            decodeAmbisonicBlock (format, micPosition, inBlock, outBlock, correctionFilter, n, mode);
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                float* channel = rendered.getWritePointer (c);
+                for (int f = 0; f < n; ++f)
+                    channel[f] = outBlock[6 * f + c];
+            }
+        }
+        else
+        {
+            for (int c = 0; c < copiedChannels; ++c)
+                rendered.copyFrom (c, 0, input, c, 0, n);
+            for (int c = copiedChannels; c < numChannels; ++c)
+                rendered.clear (c, 0, n);
+        }
+
+        if (! wav.write (rendered, n))
+            return ExportResult::writeFailed;
+    }
+
+    switch (wav.finish())
+    {
+        case WavFileOutput::Result::replaced:           return ExportResult::written;
+        case WavFileOutput::Result::targetNotReplaced:  return ExportResult::fileInUse;
+        case WavFileOutput::Result::writeFailed:        break;
+    }
+    return ExportResult::writeFailed;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <functional>
+#include <memory>
+
+/** Opens the stream that a written file's bytes go to; null when it cannot be opened. */
+using OutputStreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)>;
+
+/** A juce::FileOutputStream with a 32768-byte buffer; null when the file cannot be opened. */
+std::unique_ptr<juce::OutputStream> openFileOutputStream (const juce::File& file);
+
+/** Writes a new file beside the target and puts it in the target's place only once it is
+    complete, so that a failed write never loses the file that was there before.
+
+    The bytes go to a hidden temporary file in the target's folder. commit() renames it over
+    the target in one step; destroying the object without a successful commit removes the
+    temporary file and leaves the target as it was. */
+class SafeOutputFile
+{
+public:
+    explicit SafeOutputFile (const juce::File& target,
+                             OutputStreamOpener opener = openFileOutputStream);
+    ~SafeOutputFile();
+
+    /** True when the target can be put in place: its folder exists and can be written, and the
+        target is either absent or a file that can be written (not read-only, not immutable).
+        Uses the real permission test, so it also holds for root on immutable files. */
+    static bool canReplace (const juce::File& target);
+
+    /** Creates the temporary file and opens a stream on it through the opener. The caller owns
+        the stream (a writer may take it); every failed write, seek or flush on it is recorded.
+        Null when the stream cannot be opened; the temporary file is then removed. Call once. */
+    std::unique_ptr<juce::OutputStream> openStream();
+
+    /** True once a write, seek or flush on the stream has failed. */
+    bool hasFailed() const noexcept;
+
+    /** Call after the stream has been destroyed. Renames the temporary file over the target
+        unless a write failed; false when the target was not replaced (it is then unchanged and
+        the temporary file is gone). */
+    bool commit();
+
+    const juce::File& getTarget() const noexcept           { return target; }
+    const juce::File& getTemporaryFile() const noexcept    { return temporary; }
+
+private:
+    struct Status;
+
+    juce::File target;
+    juce::File temporary;
+    OutputStreamOpener opener;
+    std::shared_ptr<Status> status;
+    bool committed = false;
+
+    JUCE_DECLARE_NON_COPYABLE (SafeOutputFile)
+};
