@@ -1,0 +1,108 @@
+// Frames per second of each kernel beside the frame-by-frame reference loop, single thread,
+// 64-frame blocks. Arguments: rate row (1 = 48 kHz, 2 = 96 kHz).
+#include "engine/kernels/AFormatConversion.h"
+#include "engine/kernels/CorrectionFilter.h"
+#include "engine/kernels/CustomStereo.h"
+#include "engine/kernels/OutputDecoders.h"
+#include "engine/kernels/Rotation.h"
+#include "support/ReferenceKernels.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int blockFrames = 64;
+constexpr int numBlocks = 256;   // a signal longer than one block keeps the inputs realistic
+
+struct Fixture
+{
+    std::vector<float> in = reference::randomSignal (4 * blockFrames * numBlocks, 1);
+    std::vector<float> work = std::vector<float> (4 * blockFrames);
+    std::vector<float> out = std::vector<float> (6 * blockFrames);
+    std::unique_ptr<reference::Kernels> ref = std::make_unique<reference::Kernels>();
+
+    explicit Fixture (int rateRow)
+    {
+        resetEngineKernels (rateRow);
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto taps = reference::randomSignal (512, 10 + (uint32_t) k);
+            std::copy (taps.begin(), taps.end(), binauralFilters.channels[k].coefficients);
+        }
+        setCustomStereoTargets (330, 0, 30, 0, 768);
+        ref->copyFromEngine();
+    }
+
+    const float* block (int64_t i) const { return in.data() + 4 * blockFrames * (i % numBlocks); }
+};
+
+template <typename Body>
+void run (benchmark::State& state, Body body)
+{
+    Fixture f ((int) state.range (0));
+    int64_t i = 0;
+    for (auto _ : state)
+    {
+        body (f, i++);
+        benchmark::DoNotOptimize (f.out.data());
+        benchmark::DoNotOptimize (f.work.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * blockFrames);
+}
+
+void aFormat (benchmark::State& s)          { run (s, [] (Fixture& f, int64_t i) { convertAFormatToBFormat (f.block (i), f.work.data(), 0, blockFrames); }); }
+void aFormatReference (benchmark::State& s) { run (s, [] (Fixture& f, int64_t i) { f.ref->convertAFormat (f.block (i), f.work.data(), 0, blockFrames); }); }
+void correction (benchmark::State& s)       { run (s, [] (Fixture& f, int64_t i) { applyCorrectionFilter (f.block (i), f.work.data(), true, blockFrames); }); }
+void correctionReference (benchmark::State& s) { run (s, [] (Fixture& f, int64_t i) { f.ref->correct (f.block (i), f.work.data(), true, blockFrames); }); }
+
+void rotation (benchmark::State& s)
+{
+    run (s, [] (Fixture& f, int64_t i)
+    {
+        if (i % 32 == 0)   // keep a ramp running half of the time
+            setRotationTarget ((double) (i % 360), 10, 20, 1024);
+        rotateBFormat (f.block (i), f.work.data(), blockFrames);
+    });
+}
+
+void rotationReference (benchmark::State& s)
+{
+    run (s, [] (Fixture& f, int64_t i)
+    {
+        if (i % 32 == 0)
+            f.ref->setRotation ((double) (i % 360), 10, 20, 1024);
+        f.ref->rotate (f.block (i), f.work.data(), blockFrames);
+    });
+}
+
+void customStereo (benchmark::State& s)          { run (s, [] (Fixture& f, int64_t i) { renderCustomStereo (f.block (i), f.out.data(), blockFrames); }); }
+void customStereoReference (benchmark::State& s) { run (s, [] (Fixture& f, int64_t i) { f.ref->customStereo (f.block (i), f.out.data(), blockFrames); }); }
+void stereo (benchmark::State& s)                { run (s, [] (Fixture& f, int64_t i) { renderStereo (f.block (i), f.out.data(), blockFrames); }); }
+void stereoReference (benchmark::State& s)       { run (s, [] (Fixture& f, int64_t i) { f.ref->stereo (f.block (i), f.out.data(), blockFrames); }); }
+void binaural (benchmark::State& s)              { run (s, [] (Fixture& f, int64_t i) { renderBinaural (f.block (i), f.out.data(), blockFrames); }); }
+void binauralReference (benchmark::State& s)     { run (s, [] (Fixture& f, int64_t i) { f.ref->binauralRender (f.block (i), f.out.data(), blockFrames); }); }
+void surround (benchmark::State& s)              { run (s, [] (Fixture& f, int64_t i) { decodeBFormatTo51 (f.block (i), f.out.data(), blockFrames); }); }
+void surroundReference (benchmark::State& s)     { run (s, [] (Fixture& f, int64_t i) { f.ref->surround (f.block (i), f.out.data(), blockFrames); }); }
+}
+
+#define KERNEL_BENCH(fn) BENCHMARK (fn)->Arg (1)->Arg (2)->ArgName ("rateRow")
+KERNEL_BENCH (aFormat);
+KERNEL_BENCH (aFormatReference);
+KERNEL_BENCH (correction);
+KERNEL_BENCH (correctionReference);
+KERNEL_BENCH (rotation);
+KERNEL_BENCH (rotationReference);
+KERNEL_BENCH (customStereo);
+KERNEL_BENCH (customStereoReference);
+KERNEL_BENCH (stereo);
+KERNEL_BENCH (stereoReference);
+KERNEL_BENCH (binaural);
+KERNEL_BENCH (binauralReference);
+KERNEL_BENCH (surround);
+KERNEL_BENCH (surroundReference);
+
+BENCHMARK_MAIN();
