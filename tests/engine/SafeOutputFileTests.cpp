@@ -1,0 +1,161 @@
+#include "engine/export/SafeOutputFile.h"
+#include "support/ExportTestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::String oldContent = "the user's previous file";
+
+bool writeText (SafeOutputFile& output, const juce::String& text)
+{
+    auto stream = output.openStream();
+    if (stream == nullptr)
+        return false;
+    const bool written = stream->writeText (text, false, false, nullptr);
+    stream.reset();
+    return written;
+}
+
+class SafeOutputFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (target.replaceWithText (oldContent));
+    }
+
+    ExportTestFolder folder;
+    juce::File target = folder.file ("take1_Stereo.wav");
+};
+} // namespace
+
+TEST_F (SafeOutputFileTest, CommitPutsTheNewFileInPlaceAndLeavesNothingElse)
+{
+    SafeOutputFile output (target);
+    ASSERT_TRUE (writeText (output, "new"));
+
+    EXPECT_EQ (target.loadFileAsString(), oldContent) << "replaced before commit";
+    EXPECT_EQ (output.getTemporaryFile().getParentDirectory(), folder.folder);
+    EXPECT_TRUE (output.getTemporaryFile().getFileName().startsWith ("."));
+
+    EXPECT_TRUE (output.commit());
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    EXPECT_EQ (folder.entries(), juce::StringArray ("take1_Stereo.wav"));
+}
+
+TEST_F (SafeOutputFileTest, CommitWithoutAnEarlierFileCreatesIt)
+{
+    const auto fresh = folder.file ("fresh.wav");
+    SafeOutputFile output (fresh);
+    ASSERT_TRUE (writeText (output, "new"));
+    EXPECT_TRUE (output.commit());
+    EXPECT_EQ (fresh.loadFileAsString(), "new");
+}
+
+TEST_F (SafeOutputFileTest, AbandonedWriteLeavesTargetAndRemovesTemporary)
+{
+    {
+        SafeOutputFile output (target);
+        ASSERT_TRUE (writeText (output, "half a file"));
+    }
+    EXPECT_EQ (target.loadFileAsString(), oldContent);
+    EXPECT_EQ (folder.entries(), juce::StringArray ("take1_Stereo.wav"));
+}
+
+TEST_F (SafeOutputFileTest, WriteFailingHalfwayKeepsTheOldFile)
+{
+    SafeOutputFile output (target, failingStreamOpener (10));
+    EXPECT_FALSE (writeText (output, "more than ten bytes of new content"));
+    EXPECT_TRUE (output.hasFailed());
+
+    EXPECT_FALSE (output.commit());
+    EXPECT_EQ (target.loadFileAsString(), oldContent);
+    EXPECT_EQ (folder.entries(), juce::StringArray ("take1_Stereo.wav"));
+}
+
+TEST_F (SafeOutputFileTest, FailureOnTheLastFlushIsSeen)
+{
+    // /dev/full takes writes into the stream's buffer and fails them on flush, like a disk
+    // that fills up while JUCE's writer rewrites its header on closing
+    if (! juce::File ("/dev/full").exists())
+        GTEST_SKIP() << "no /dev/full";
+
+    SafeOutputFile output (target, [] (const juce::File&) { return openFileOutputStream (juce::File ("/dev/full")); });
+    auto stream = output.openStream();
+    ASSERT_NE (stream, nullptr);
+    EXPECT_TRUE (stream->writeText ("fits in the buffer", false, false, nullptr));
+    stream.reset();
+
+    EXPECT_TRUE (output.hasFailed());
+    EXPECT_FALSE (output.commit());
+    EXPECT_EQ (target.loadFileAsString(), oldContent);
+}
+
+TEST_F (SafeOutputFileTest, StreamThatCannotBeOpenedLeavesNoTemporary)
+{
+    SafeOutputFile output (target, [] (const juce::File&) { return nullptr; });
+    EXPECT_EQ (output.openStream(), nullptr);
+    EXPECT_FALSE (output.commit());
+    EXPECT_EQ (folder.entries(), juce::StringArray ("take1_Stereo.wav"));
+}
+
+TEST_F (SafeOutputFileTest, CanReplaceFollowsTheFileSystem)
+{
+    const auto subfolder = folder.file ("sub");
+    ASSERT_TRUE (subfolder.createDirectory());
+
+    struct Case
+    {
+        const char* what;
+        juce::File path;
+        bool replaceable;
+    };
+    const Case cases[] = {
+        { "absent file in a writable folder", folder.file ("new.wav"), true },
+        { "existing writable file", target, true },
+        { "a folder", subfolder, false },
+        { "file in a folder that does not exist", folder.file ("missing/new.wav"), false },
+        { "no path", juce::File(), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (SafeOutputFile::canReplace (c.path), c.replaceable) << c.what;
+}
+
+TEST_F (SafeOutputFileTest, ReadOnlyTargetOrFolderCannotBeReplaced)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "root writes through permissions; the immutable-flag test covers this";
+
+    const auto subfolder = folder.file ("locked");
+    ASSERT_TRUE (subfolder.createDirectory());
+    const auto inLockedFolder = subfolder.getChildFile ("new.wav");
+
+    ASSERT_TRUE (target.setReadOnly (true));
+    EXPECT_FALSE (SafeOutputFile::canReplace (target));
+
+    ASSERT_TRUE (subfolder.setReadOnly (true));
+    EXPECT_FALSE (SafeOutputFile::canReplace (inLockedFolder));
+}
+
+TEST_F (SafeOutputFileTest, ImmutableTargetOrFolderCannotBeReplaced)
+{
+    const auto subfolder = folder.file ("locked");
+    ASSERT_TRUE (subfolder.createDirectory());
+    const auto inLockedFolder = subfolder.getChildFile ("new.wav");
+
+    const ScopedImmutableFlag lockedFile (target);
+    const ScopedImmutableFlag lockedFolder (subfolder);
+    if (! lockedFile.isSet() || ! lockedFolder.isSet())
+        GTEST_SKIP() << "chattr +i is not supported here";
+
+    EXPECT_FALSE (SafeOutputFile::canReplace (target));
+    EXPECT_FALSE (SafeOutputFile::canReplace (inLockedFolder));
+
+    // and if it is tried anyway, the old file survives
+    SafeOutputFile output (target);
+    ASSERT_TRUE (writeText (output, "new"));
+    EXPECT_FALSE (output.commit());
+    EXPECT_EQ (target.loadFileAsString(), oldContent);
+    EXPECT_EQ (folder.entries(), juce::StringArray ({ "locked", "take1_Stereo.wav" }));
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/export/SafeOutputFile.h"
+
+#include <juce_core/juce_core.h>
+#include <cstdlib>
+#include <unistd.h>
+
+// Folders, failing streams and file flags for the tests of written files.
+
+/** A folder of its own under the system's temporary folder, deleted with the object. */
+class ExportTestFolder
+{
+public:
+    ExportTestFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("halvora-export-" + juce::Uuid().toString()))
+    {
+        folder.createDirectory();
+    }
+
+    ~ExportTestFolder()
+    {
+        folder.setReadOnly (false, true);
+        folder.deleteRecursively();
+    }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    /** Names of everything in the folder, hidden files included, sorted. */
+    juce::StringArray entries() const
+    {
+        juce::StringArray names;
+        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (entry.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    const juce::File folder;
+};
+
+/** Passes everything on until bytesBeforeFailure bytes went through; from then on every write
+    fails, as on a full disk or an unplugged drive. */
+class FailingOutputStream final : public juce::OutputStream
+{
+public:
+    FailingOutputStream (std::unique_ptr<juce::OutputStream> inner, size_t bytesBeforeFailure)
+        : stream (std::move (inner)), budget (bytesBeforeFailure)
+    {
+    }
+
+    void flush() override                              { stream->flush(); }
+    bool setPosition (juce::int64 position) override   { return stream->setPosition (position); }
+    juce::int64 getPosition() override                 { return stream->getPosition(); }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        if (numBytes > budget)
+        {
+            budget = 0;
+            return false;
+        }
+        budget -= numBytes;
+        return stream->write (data, numBytes);
+    }
+
+private:
+    std::unique_ptr<juce::OutputStream> stream;
+    size_t budget;
+};
+
+/** Opens the real file, whose writes start failing after bytesBeforeFailure bytes. */
+inline OutputStreamOpener failingStreamOpener (size_t bytesBeforeFailure)
+{
+    return [bytesBeforeFailure] (const juce::File& file) -> std::unique_ptr<juce::OutputStream> {
+        auto real = openFileOutputStream (file);
+        if (real == nullptr)
+            return nullptr;
+        return std::make_unique<FailingOutputStream> (std::move (real), bytesBeforeFailure);
+    };
+}
+
+inline bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+/** Sets the file system's immutable flag (chattr +i) on path, which stops even root from
+    writing, renaming or deleting; removes it again on destruction. isSet() is false where the
+    file system or the process's capabilities do not allow it. */
+class ScopedImmutableFlag
+{
+public:
+    explicit ScopedImmutableFlag (const juce::File& fileOrFolder) : path (fileOrFolder)
+    {
+        set = run ("chattr +i ");
+    }
+
+    ~ScopedImmutableFlag()
+    {
+        if (set)
+            run ("chattr -i ");
+    }
+
+    bool isSet() const noexcept { return set; }
+
+private:
+    bool run (const char* command) const
+    {
+        const auto line = command + path.getFullPathName().quoted() + " 2>/dev/null";
+        return std::system (line.toRawUTF8()) == 0;
+    }
+
+    juce::File path;
+    bool set = false;
+};
