@@ -1,3 +1,208 @@
 #include "engine/HVFile.h"
 
+#include "engine/RecordingMetadataReader.h"
+#include "engine/riff/PatchedInputStream.h"
+#include "engine/riff/RiffChunks.h"
+
+#include <stdexcept>
+
 std::atomic<HVFileDelegate*> HVFile::registeredDelegate { nullptr };
+
+namespace
+{
+constexpr int blockFrames = 64;
+constexpr int scratchChannels = 6;
+
+/** JUCE's WAV reader over the file, or null when it rejects the file. The reader reads
+    through a stream patched so that it stays inside the file (see JuceReaderGuard). */
+std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
+                                                     juce::FileInputStream*& fileStream,
+                                                     juce::String& ixmlHex, bool& hasIXml)
+{
+    juce::FileInputStream scan (file);
+
+    if (! scan.openedOk())
+        return nullptr;
+
+    const auto layout = riff::scanChunks (scan);
+
+    if (! layout || ! riff::isSafeForJuceReader (*layout))
+        return nullptr;
+
+    auto opened = std::make_unique<juce::FileInputStream> (file);
+
+    if (! opened->openedOk())
+        return nullptr;
+
+    fileStream = opened.get();
+    auto patches = riff::juceReaderPatches (*layout, scan);
+    std::unique_ptr<juce::InputStream> stream;
+
+    if (patches.empty())
+        stream = std::move (opened);
+    else
+        stream = std::make_unique<riff::PatchedInputStream> (std::move (opened), std::move (patches));
+
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        juce::WavAudioFormat().createReaderFor (stream.get(), false));
+
+    if (reader == nullptr)
+    {
+        fileStream = nullptr;
+        return nullptr;  // stream closes here
+    }
+
+    stream.release();  // the reader owns it now
+
+    if (auto ixml = riff::findIXmlChunk (scan))
+    {
+        hasIXml = true;
+        ixmlHex = riff::toHexPairs (*ixml);
+    }
+
+    return reader;
+}
+} // namespace
+
+HVFile::HVFile (const juce::File& file, bool useCorrectionFilterToUse)
+    : useCorrectionFilter (useCorrectionFilterToUse), scratch (scratchChannels, 2048)
+{
+    if (! file.existsAsFile())
+        throw std::runtime_error ("File does not exist");
+
+    juce::String ixmlHex;
+    bool hasIXml = false;
+    reader = openReader (file, inputStream, ixmlHex, hasIXml);
+
+    if (reader == nullptr)
+        return;
+
+    // JUCE's reader leaves the raw iXML chunk out; the metadata reader and the output
+    // metadata writer both take it from here.
+    if (hasIXml)
+        reader->metadataValues.set ("iXML", ixmlHex);
+
+    source = std::make_unique<juce::AudioFormatReaderSource> (reader.get(), false);
+    readRecordingMetadata (file.getFullPathName(), *reader, info, cuePoints);
+}
+
+HVFile::~HVFile()
+{
+    scratch.setSize (0, 0);
+    source.reset();
+    reader.reset();
+}
+
+void HVFile::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
+{
+    if (source != nullptr)
+        source->prepareToPlay (samplesPerBlockExpected, sampleRate);
+}
+
+void HVFile::releaseResources()
+{
+    if (source != nullptr)
+        source->releaseResources();
+}
+
+void HVFile::setNextReadPosition (juce::int64 newPosition)
+{
+    if (source != nullptr)
+        source->setNextReadPosition (newPosition);
+}
+
+juce::int64 HVFile::getNextReadPosition() const
+{
+    return source != nullptr ? source->getNextReadPosition() : 0;
+}
+
+juce::int64 HVFile::getTotalLength() const
+{
+    return source != nullptr ? source->getTotalLength() : 0;
+}
+
+bool HVFile::isLooping() const
+{
+    return source != nullptr && source->isLooping();
+}
+
+int HVFile::firstDecodedChannel() const noexcept
+{
+    // Channel 2 only when the file holds all four channels from there.
+    return info.firstChannelIndex == 1 && info.numChannels >= 6 ? 2 : 0;
+}
+
+void HVFile::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
+{
+    const int n = request.numSamples;
+    auto& buffer = *request.buffer;
+
+    if (n <= 0)
+        return;
+
+    if (source == nullptr)
+    {
+        request.clearActiveBufferRegion();
+        return;
+    }
+
+    if ((uint32_t) info.format >= 3)
+    {
+        source->getNextAudioBlock (request);
+
+        // The reader fills channels past the file's own with copies of its last channel.
+        for (auto ch = (int) info.numChannels; ch < std::min (scratchChannels, buffer.getNumChannels()); ++ch)
+            buffer.clear (ch, 0, buffer.getNumSamples());
+
+        return;
+    }
+
+    if (n > scratch.getNumSamples())
+        scratch.setSize (scratchChannels, (n + blockFrames - 1) / blockFrames * blockFrames);
+
+    source->getNextAudioBlock (juce::AudioSourceChannelInfo (&scratch, 0, n));
+
+    auto* delegate = registeredDelegate.load();
+
+    if (delegate == nullptr)
+    {
+        for (int ch = 0; ch < std::min (scratchChannels, buffer.getNumChannels()); ++ch)
+            buffer.copyFrom (ch, request.startSample, scratch, ch, 0, n);
+
+        return;
+    }
+
+    const bool correction = useCorrectionFilter.load();
+    const int first = firstDecodedChannel();
+    const float* channels[4] = { scratch.getReadPointer (first), scratch.getReadPointer (first + 1),
+                                 scratch.getReadPointer (first + 2), scratch.getReadPointer (first + 3) };
+
+    for (int pos = 0; pos < n; pos += blockFrames)
+    {
+        const int frames = std::min (blockFrames, n - pos);
+
+        for (int f = 0; f < frames; ++f)
+            for (int c = 0; c < 4; ++c)
+                inBlock[4 * f + c] = channels[c][pos + f];
+
+        delegate = registeredDelegate.load();
+
+        if (delegate == nullptr)
+            return;
+
+        const int written = delegate->decodeFrames (this, inBlock, outBlock, correction, frames);
+        jassert (written == 0 || written == 2 || written == 6);
+        const int m = juce::jlimit (0, std::min (6, buffer.getNumChannels()), written);
+
+        for (int ch = 0; ch < m; ++ch)
+        {
+            auto* out = buffer.getWritePointer (ch, request.startSample + pos);
+
+            for (int f = 0; f < frames; ++f)
+                out[f] = outBlock[6 * f + ch];
+        }
+
+        for (int ch = m; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, request.startSample + pos, frames);
+    }
+}

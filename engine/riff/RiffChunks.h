@@ -1,12 +1,58 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 /** Our own view of a WAV file's RIFF chunks, for what JUCE's WAV reader and writer leave out:
-    the raw iXML chunk. */
+    the raw iXML chunk, and the guards that keep JUCE's reader on bad input inside the file. */
 namespace riff
 {
+/** A four-character chunk id as it is stored, read as a little-endian integer. */
+constexpr uint32_t fourCC (const char (&id)[5]) noexcept
+{
+    return (uint32_t) (uint8_t) id[0] | ((uint32_t) (uint8_t) id[1] << 8)
+         | ((uint32_t) (uint8_t) id[2] << 16) | ((uint32_t) (uint8_t) id[3] << 24);
+}
+
+/** One top-level chunk. Offsets are bytes from the start of the stream. */
+struct ChunkInfo
+{
+    uint32_t id = 0;
+    int64_t headerOffset = 0;   // where the id is; the 32-bit size follows it
+    int64_t dataOffset = 0;     // first payload byte
+    uint64_t declaredSize = 0;  // the size field; for RF64 data the ds64 size when it is set
+    int64_t availableSize = 0;  // payload bytes that the stream really holds
+};
+
+/** The fields of a "fmt " chunk, read with the widths and signs that JUCE's reader uses. */
+struct FormatFields
+{
+    uint16_t formatTag = 0;
+    uint32_t numChannels = 0;    // the 16-bit field sign-extended, as JUCE does
+    int32_t sampleRate = 0;
+    int32_t bytesPerSecond = 0;
+    uint32_t bitsPerSample = 0;  // the 16-bit field sign-extended, as JUCE does
+};
+
+/** The chunks of a WAVE stream in the order a reader meets them. */
+struct ChunkLayout
+{
+    bool isRF64 = false;
+    int64_t streamLength = 0;
+    int64_t ds64Offset = -1;           // RF64: where the ds64 payload starts
+    int64_t rf64DataSize = 0;          // RF64: the ds64 data size; JUCE uses it when above 0
+    std::vector<ChunkInfo> chunks;
+    std::vector<FormatFields> formats; // every "fmt " chunk, in file order
+};
+
+/** Walks the top-level chunks of a RIFF or RF64 WAVE stream from its start, the way JUCE's
+    WAV reader does (inside the RIFF size, odd sizes padded, stopping at an unknown chunk of
+    size 0), so that both see the same chunks. Empty optional when the stream is not RIFF or
+    RF64 WAVE. Leaves the stream's position anywhere. */
+std::optional<ChunkLayout> scanChunks (juce::InputStream& stream);
+
 /** The bytes of the first iXML chunk of a RIFF or RF64 WAV stream, read from its start.
     A chunk that claims more bytes than the stream has is cut at the end of the stream.
     Empty optional when the stream is not RIFF/RF64 WAVE or has no iXML chunk. */
@@ -14,6 +60,49 @@ std::optional<juce::MemoryBlock> findIXmlChunk (juce::InputStream& stream);
 
 /** Bytes as two lower-case hex digits each, pairs separated by one blank: "3c 3f ff". */
 juce::String toHexPairs (const juce::MemoryBlock& bytes);
+
+/** Bytes that the guarded stream shows instead of the file's own. */
+struct BytePatch
+{
+    int64_t offset = 0;
+    std::vector<uint8_t> bytes;
+};
+
+/** False for a layout whose format fields would make JUCE's WAV reader divide by -1 or loop
+    forever on its first read (a frame larger than its 5760-byte buffer, or a channel count
+    that turns negative); such a file is treated as one the reader rejects. */
+bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
+
+/** The patches that keep JUCE's reader inside the file: every chunk that claims more bytes
+    than the stream holds is cut at the end of the stream (for RF64 data in the ds64 size),
+    and a text that JUCE decodes and that ends inside a UTF-8 sequence has that last sequence
+    zeroed, since JUCE's decoder would read past the end of its copy. Sorted by offset. */
+std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::InputStream& stream);
+
+/** The metadata to hand to juce::WavAudioFormat::createWriterFor for a file whose iXML chunk
+    appendIXmlChunk writes afterwards: outputMetadata without its "iXml" key (any case) and
+    without the ASWG keys from which JUCE would build an iXML chunk of its own (JUCE matches
+    those case-sensitively, and so does this). Every other key and value is kept, in order,
+    with the same key comparison rule. */
+juce::StringPairArray metadataForJuceWriter (const juce::StringPairArray& outputMetadata);
+
+/** The bytes of outputMetadata's "iXml" value (hex pairs, as createOutputMetadata writes them),
+    zero padding included. Empty when the key is absent or holds no hex digits. */
+juce::MemoryBlock iXmlBytesOf (const juce::StringPairArray& outputMetadata);
+
+/** Makes ixml the one iXML chunk of finishedWav, a RIFF or RF64 WAVE file that no writer has
+    open any more (the JUCE writer deleted). Any earlier iXML chunk is removed: a trailing one is
+    cut off, one between other chunks becomes a JUNK chunk of the same size, so no audio moves.
+    The new chunk is appended after the last chunk (odd sizes get a pad byte, and anything after
+    the RIFF's end is dropped), and the RIFF size, or for RF64 the ds64 riffSize, is fixed.
+    An empty ixml only removes the old chunks.
+
+    Returns false, leaving the file as it was, when it cannot be opened, is not a RIFF/RF64
+    WAVE file whose chunks are all within the file, or would grow beyond RIFF's 4 GiB limit.
+    Returns false too when a write fails midway; then the audio and the other chunks are
+    unchanged and the RIFF sizes still describe them, but the file may have lost its old iXML
+    chunk. */
+bool appendIXmlChunk (const juce::File& finishedWav, const juce::MemoryBlock& ixml);
 
 /** The metadata to hand to juce::WavAudioFormat::createWriterFor for a file whose iXML chunk
     appendIXmlChunk writes afterwards: outputMetadata without its "iXml" key (any case) and

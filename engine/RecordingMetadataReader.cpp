@@ -1,0 +1,246 @@
+#include "engine/RecordingMetadataReader.h"
+
+#include "engine/AmbiFormat.h"
+
+namespace
+{
+/** As atoi reads it: blanks, an optional sign, then digits; 0 without digits. Wraps instead
+    of overflowing. */
+int64_t leadingDecimal (const juce::String& text) noexcept
+{
+    auto p = text.getCharPointer();
+
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+
+    const bool negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    uint64_t value = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = value * 10 + (uint64_t) (*p - '0');
+
+    return (int64_t) (negative ? 0 - value : value);
+}
+
+int32_t leadingDecimal32 (const juce::String& text) noexcept
+{
+    return (int32_t) (uint32_t) leadingDecimal (text);
+}
+
+/** The text after the first occurrence of key up to the next ";"; empty without a ";". */
+juce::String itemValue (const juce::String& history, const juce::String& key)
+{
+    const auto keyStart = history.indexOf (key);
+
+    if (keyStart < 0)
+        return {};
+
+    const auto valueStart = keyStart + key.length();
+    const auto end = history.indexOf (valueStart, ";");
+    return end < 0 ? juce::String() : history.substring (valueStart, end);
+}
+
+/** Texts of the elements named tag in document order, the k-th found by searching the opening
+    tag k times, each search one character after the previous find. */
+class ElementTexts
+{
+public:
+    ElementTexts (const juce::String& xmlText, const juce::String& tag)
+        : text (xmlText), openTag ("<" + tag + ">"), closeTag ("</" + tag + ">")
+    {
+    }
+
+    /** The next element's text; false when there is no further opening tag. */
+    bool next (juce::String& elementText)
+    {
+        openAt = text.indexOf (openAt + 1, openTag);
+
+        if (openAt < 0)
+            return false;
+
+        const auto start = openAt + openTag.length();
+        const auto end = text.indexOf (start, closeTag);
+        elementText = end < 0 ? juce::String() : text.substring (start, end);
+        return true;
+    }
+
+private:
+    const juce::String& text;
+    const juce::String openTag, closeTag;
+    int openAt = -1;
+};
+
+int32_t indexOfName (const juce::String* names, int count, const juce::String& value, int32_t fallback)
+{
+    for (int i = 0; i < count; ++i)
+        if (names[i] == value)
+            return i;
+
+    return fallback;
+}
+
+int32_t legacyFormat (const juce::String& value, uint32_t numChannels, bool second)
+{
+    struct Row { const char* value; AmbiFormat first, second; };
+    static const Row rows[] = {
+        { "FuMa",               AmbiFormat::FuMa,     AmbiFormat::Unknown },
+        { "AmbiX",              AmbiFormat::AmbiX,    AmbiFormat::Unknown },
+        { "Ambisonics A",       AmbiFormat::AmbisonicsA, AmbiFormat::Unknown },
+        { "FuMa(Dual)",         AmbiFormat::FuMa,     AmbiFormat::FuMa },
+        { "AmbiX(Dual)",        AmbiFormat::AmbiX,    AmbiFormat::AmbiX },
+        { "FuMa+AmbiX",         AmbiFormat::FuMa,     AmbiFormat::AmbiX },
+        { "FuMa+Ambisonics A",  AmbiFormat::FuMa,     AmbiFormat::AmbisonicsA },
+        { "AmbiX+Ambisonics A", AmbiFormat::AmbiX,    AmbiFormat::AmbisonicsA },
+        { "Stereo",             AmbiFormat::Stereo,   AmbiFormat::Stereo },
+        { "Binaural",           AmbiFormat::Binaural, AmbiFormat::Binaural },
+    };
+
+    if (numChannels == 1)
+        return codeOf (AmbiFormat::Unknown);
+
+    if (numChannels == 2)
+        return codeOf (AmbiFormat::Stereo);
+
+    for (const auto& row : rows)
+        if (value == row.value)
+            return codeOf (second ? row.second : row.first);
+
+    return numChannels == 6 ? codeOf (AmbiFormat::Surround) : codeOf (AmbiFormat::Unknown);
+}
+
+void readLegacyFormat (const juce::AudioFormatReader& reader, const juce::String& history,
+                       MediaInfo& info)
+{
+    const auto ixml = readIXMLText (reader);
+    ElementTexts channelIndexes (ixml, "CHANNEL_INDEX");
+    int32_t last = 0;
+    juce::String text;
+
+    // Channels past the last CHANNEL_INDEX element read as 0.
+    for (uint32_t i = 0; i < info.numChannels; ++i)
+    {
+        if (! channelIndexes.next (text))
+        {
+            last = 0;
+            break;
+        }
+
+        const auto value = leadingDecimal32 (text);
+
+        if (info.firstChannelIndex == 0)
+            info.firstChannelIndex = value;
+
+        last = value;
+    }
+
+    const bool second = info.firstChannelIndex == 7
+                     || (uint32_t) last - (uint32_t) info.firstChannelIndex != info.numChannels - 1;
+    info.format = legacyFormat (itemValue (history, "Ambisonics="), info.numChannels, second);
+}
+
+void readCuePoints (const juce::StringPairArray& metadata, std::vector<CuePoint>& cuePoints)
+{
+    cuePoints.clear();
+    const auto count = leadingDecimal (metadata.getValue ("NumCuePoints", "0"));
+
+    for (int64_t index = 0; index < count; ++index)
+    {
+        const auto prefix = "Cue" + juce::String (index);
+
+        // A cue chunk may claim more points than it holds; the reader stops at the last held.
+        if (! metadata.containsKey (prefix + "Identifier") && ! metadata.containsKey (prefix + "Offset"))
+            break;
+
+        CuePoint cue;
+        cue.identifier = leadingDecimal32 (metadata.getValue (prefix + "Identifier", "0"));
+        cue.offset = (uint32_t) leadingDecimal (metadata.getValue (prefix + "Offset", "0"));
+        cue.label = metadata.getValue ("CueLabel" + juce::String (index) + "Text", {}).toStdString();
+        cuePoints.push_back (std::move (cue));
+    }
+}
+} // namespace
+
+juce::String readIXMLText (const juce::AudioFormatReader& reader)
+{
+    auto hex = reader.metadataValues.getValue ("iXML", {});
+
+    if (hex.isEmpty())
+        return {};
+
+    juce::MemoryBlock bytes;
+    bytes.loadFromHexString (hex.replace ("ff", "00"));
+
+    // Terminated copy: JUCE's UTF-8 decoder may look past a sized block's last byte.
+    bytes.append ("", 1);
+    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()));
+}
+
+void readRecordingMetadata (const juce::String& fullPath, const juce::AudioFormatReader& reader,
+                            MediaInfo& info, std::vector<CuePoint>& cuePoints)
+{
+    const auto& metadata = reader.metadataValues;
+
+    info.path = fullPath;
+    info.bitsPerSample = (uint8_t) reader.bitsPerSample;
+    info.sampleRate = reader.sampleRate;
+    info.lengthSeconds = (double) reader.lengthInSamples / info.sampleRate;
+    info.numChannels = reader.numChannels;
+
+    info.originator = metadata.getValue ("bwav originator", {});
+    const auto history = metadata.getValue ("bwav coding history", {});
+    bool legacy = false;
+
+    if (history.contains ("Rec Mode="))
+    {
+        info.format = indexOfName (formatNames, 7, itemValue (history, "Rec Mode="), info.format);
+    }
+    else if (! history.contains ("Ambisonics="))
+    {
+        if (info.numChannels == 6)
+            info.format = codeOf (AmbiFormat::Surround);
+        else if (info.numChannels == 2)
+            info.format = codeOf (AmbiFormat::Stereo);
+    }
+    else
+    {
+        legacy = true;
+        readLegacyFormat (reader, history, info);
+    }
+
+    if (history.contains ("Mic Position="))
+        info.micPosition = indexOfName (micPositionNames, 4, itemValue (history, "Mic Position="),
+                                        info.micPosition);
+
+    if (history.contains ("MICPOSITION="))
+    {
+        const auto value = itemValue (history, "MICPOSITION=");
+
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            if (micPositionNames[i].removeCharacters (" ").equalsIgnoreCase (value))
+            {
+                info.micPosition = i;
+                break;
+            }
+        }
+    }
+
+    info.correctionFilterRecorded = info.format != codeOf (AmbiFormat::AmbisonicsA)
+        && (history.contains ("Correction Filter=On")
+            || (legacy && ! history.contains ("Correction Filter=Off")));
+
+    info.originationDate = metadata.getValue ("bwav origination date", {});
+    info.originationTime = metadata.getValue ("bwav origination time", {});
+
+    const auto description = metadata.getValue ("bwav description", {});
+    const auto noteKey = description.indexOf ("NOTE=");
+
+    if (noteKey >= 0)
+        info.note = description.substring (noteKey + 5);
+
+    readCuePoints (metadata, cuePoints);
+}
