@@ -1,6 +1,8 @@
 #include "engine/OutputMetadata.h"
 
 #include "engine/AmbiFormat.h"
+#include "engine/HVFile.h"
+#include "engine/RecordingMetadataReader.h"
 
 namespace outputMetadata
 {
@@ -360,3 +362,23 @@ juce::String toPaddedIXmlHex (const juce::String& ixml)
     return hex;
 }
 } // namespace outputMetadata
+
+juce::StringPairArray HVFile::createOutputMetadata (int32_t outputFormat, juce::int64 start,
+                                                    juce::int64 end, bool correction) const
+{
+    // The copy constructor keeps the reader's case-insensitive key rule; assignment would not.
+    juce::StringPairArray metadata (reader != nullptr ? reader->metadataValues : juce::StringPairArray());
+    const auto recorderStyle = info.originator.contains ("T8-QS");
+
+    metadata.set (juce::WavAudioFormat::bwavCodingHistory,
+                  outputMetadata::rewriteCodingHistory (metadata.getValue (juce::WavAudioFormat::bwavCodingHistory, {}),
+                                                        outputFormat, recorderStyle, correction));
+    metadata.set (juce::WavAudioFormat::bwavDescription,
+                  outputMetadata::rewriteDescription (metadata.getValue (juce::WavAudioFormat::bwavDescription, {}),
+                                                      outputFormat, recorderStyle));
+    outputMetadata::rewriteCuePoints (metadata, cuePoints, start, end);
+
+    const auto ixml = reader != nullptr ? readIXMLText (*reader) : juce::String();
+    metadata.set ("iXml", outputMetadata::toPaddedIXmlHex (outputMetadata::rewriteIXml (ixml, outputFormat)));
+    return metadata;
+}
