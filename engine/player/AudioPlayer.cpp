@@ -75,10 +75,20 @@ void AudioPlayer::closeFile()
     const bool wasReady = ready.load();
     keepAudioThreadOut();
 
-    transport.setSource (nullptr, 0, nullptr, 0.0, 2);
+    detachSource();
     file.reset();
 
     ready.store (wasReady);
+}
+
+void AudioPlayer::detachSource()
+{
+    transport.setSource (nullptr, 0, nullptr, 0.0, 2);
+
+    // The library clears its playing flag here but not its stopped flag, so the next source
+    // would fade in its first block and move on from frame 0. An empty request settles it.
+    juce::AudioBuffer<float> none;
+    transport.getNextAudioBlock (juce::AudioSourceChannelInfo (&none, 0, 0));
 }
 
 bool AudioPlayer::openFile (const juce::File& newFile)
@@ -111,6 +121,9 @@ bool AudioPlayer::openFile (const juce::File& newFile)
         closeFile();
         return false;
     }
+
+    if (file != nullptr)
+        detachSource();
 
     transport.setSource (opened.get(), 0, nullptr, opened->reader->sampleRate, 6);
     file = std::move (opened);

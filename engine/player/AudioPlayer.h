@@ -63,6 +63,8 @@ public:
 private:
     double currentPositionSeconds() const;
     void keepAudioThreadOut();
+    /** Only while the audio thread is kept out. */
+    void detachSource();
 
     juce::AudioFormatManager formatManager;
     juce::AudioTransportSource transport;

@@ -1,0 +1,394 @@
+#include "engine/AmbiFormat.h"
+#include "engine/EngineFlags.h"
+#include "engine/HVFile.h"
+#include "engine/kernels/CustomStereo.h"
+#include "engine/kernels/RateRow.h"
+#include "engine/player/AudioPlayer.h"
+#include "engine/player/ChainDecoder.h"
+#include "engine/player/EngineAudioSource.h"
+#include "support/JackCaptureClient.h"
+#include "support/PlayerOfflineRender.h"
+#include "support/PlayerTestRecordings.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <functional>
+
+// The player on a real device: JUCE's JACK device on the dummy driver, with what leaves the
+// program recorded by a JACK client of the test's own. scripts/run-tests starts both servers.
+
+namespace
+{
+const juce::String server48000 = "halvora48000";
+const juce::String server44100 = "halvora44100";
+
+bool isJackRequired()
+{
+    const char* value = std::getenv ("HALVORA_REQUIRE_JACK");
+    return value != nullptr && juce::String (value) == "1";
+}
+
+struct Recording
+{
+    const char* history;
+    int32_t format;
+    int32_t micPosition;
+};
+
+const Recording fumaRecording { "Rec Mode=FuMa;", 0, 4 };
+
+class JackPlayback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::MessageManager::getInstance();
+        HVFile::registeredDelegate.store (&decoder);
+    }
+
+    void TearDown() override
+    {
+        if (devices != nullptr)
+        {
+            devices->removeAudioCallback (&sourcePlayer);
+            devices->closeAudioDevice();
+        }
+        sourcePlayer.setSource (nullptr);
+        capture.reset();
+        devices.reset();
+        HVFile::registeredDelegate.store (nullptr);
+    }
+
+    /** Opens JUCE's JACK device with 0 inputs and 6 outputs on the named server, plays the
+        player through an AudioSourcePlayer as the main component does, and connects the
+        capture client to the device's outputs. Skips (or fails, in CI) without a server. */
+    void openDevice (const juce::String& serverName)
+    {
+        if (! JackCaptureClient::serverReachable (serverName))
+        {
+            const auto message = "no JACK server \"" + serverName
+                                 + "\" is running; scripts/run-tests starts one";
+            if (isJackRequired())
+                FAIL() << message;
+            GTEST_SKIP() << message;
+        }
+
+        setenv ("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
+        devices = std::make_unique<juce::AudioDeviceManager>();
+        devices->addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (
+            juce::AudioIODeviceType::createAudioIODeviceType_JACK()));
+
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        setup.outputDeviceName = "system";
+        const auto error = devices->initialise (0, 6, nullptr, false, {}, &setup);
+        ASSERT_TRUE (error.isEmpty()) << error;
+
+        auto* device = devices->getCurrentAudioDevice();
+        ASSERT_NE (device, nullptr);
+        ASSERT_EQ (device->getTypeName(), "JACK");
+        ASSERT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 6);
+        deviceRate = device->getCurrentSampleRate();
+
+        sourcePlayer.setSource (&engine);
+        devices->addAudioCallback (&sourcePlayer);
+
+        capture = std::make_unique<JackCaptureClient> (serverName, 6, captureCapacity);
+        ASSERT_TRUE (capture->isOpen());
+        ASSERT_TRUE (capture->connectFrom ("JUCEJack")) << "the device's ports are not JUCEJack:out_k";
+    }
+
+    juce::File write (const juce::AudioBuffer<float>& samples, const Recording& recording)
+    {
+        const auto file = folder.file ("take.wav");
+        EXPECT_TRUE (writeTestRecording (file, samples, 48000.0, recording.history));
+        return file;
+    }
+
+    /** Opens the file, lets configure set the player up, plays and records numFrames frames
+        from just before the start. A take with an xrun is thrown away and played again. */
+    void playAndCapture (const juce::File& file, int numFrames, const std::function<void()>& configure)
+    {
+        ASSERT_LE (numFrames, captureCapacity);
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            ASSERT_TRUE (player.openFile (file));
+            configure();
+
+            const int deviceXruns = devices->getXRunCount();
+            capture->start();
+            player.play();
+
+            const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+            while (capture->framesCaptured() < numFrames && juce::Time::getMillisecondCounter() < deadline)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+            capture->stop();
+            player.pause();
+            ASSERT_GE (capture->framesCaptured(), numFrames) << "the device stopped delivering";
+
+            if (capture->xrunCount() == 0 && devices->getXRunCount() == deviceXruns)
+                return;
+        }
+        FAIL() << "every take had an xrun";
+    }
+
+    /** The recording decoded offline by the chain from the state an open leaves. */
+    juce::AudioBuffer<float> renderOffline (const juce::AudioBuffer<float>& samples,
+                                            const Recording& recording, int outputMode)
+    {
+        ScopedEngineTakeover engineTaken;
+        loadKernelStateAsOpened (rateRowFor (48000.0));
+        return renderChainOffline (samples, recording.format, recording.micPosition, false, outputMode);
+    }
+
+    /** Finishes any microphone ramp, so that played and offline renders start alike. */
+    static void settleMicrophones()
+    {
+        ScopedEngineTakeover engineTaken;
+        float in[64 * 4] = {};
+        float out[64 * 6] = {};
+        for (int i = 0; i < 40; ++i)
+            renderCustomStereo (in, out, 64);
+    }
+
+    float captured (int channel, int frame) const { return capture->channel (channel)[(size_t) frame]; }
+
+    int firstAudibleCapturedFrame (int numChannels) const
+    {
+        for (int f = 0; f < capture->framesCaptured(); ++f)
+            for (int c = 0; c < numChannels; ++c)
+                if (std::abs (captured (c, f)) > 1e-3f)
+                    return f;
+        return -1;
+    }
+
+    static int firstAudibleFrame (const juce::AudioBuffer<float>& reference, int numChannels)
+    {
+        for (int f = 0; f < reference.getNumSamples(); ++f)
+            for (int c = 0; c < numChannels; ++c)
+                if (std::abs (reference.getSample (c, f)) > 1e-3f)
+                    return f;
+        return -1;
+    }
+
+    /** Largest difference between the capture and reference frames [from, to), with the
+        capture shifted by offset frames. */
+    float largestDifference (const juce::AudioBuffer<float>& reference, int numChannels, int offset,
+                             int from, int to) const
+    {
+        float largest = 0;
+        for (int f = from; f < to; ++f)
+            for (int c = 0; c < numChannels; ++c)
+                largest = std::max (largest, std::abs (captured (c, f + offset) - reference.getSample (c, f)));
+        return largest;
+    }
+
+    /** Aligns the capture with the reference by their first audible frames (refined by a few
+        frames either way) and returns the largest difference over the first `length` frames. */
+    float compareAligned (const juce::AudioBuffer<float>& reference, int numChannels, int length) const
+    {
+        const int referenceStart = firstAudibleFrame (reference, numChannels);
+        const int captureStart = firstAudibleCapturedFrame (numChannels);
+        EXPECT_GE (referenceStart, 0);
+        EXPECT_GE (captureStart, 0) << "nothing was heard";
+        if (referenceStart < 0 || captureStart < 0)
+            return 1e9f;
+
+        const int to = std::min (referenceStart + length, reference.getNumSamples());
+        float best = 1e9f;
+        for (int shift = -8; shift <= 8; ++shift)
+        {
+            const int offset = captureStart - referenceStart + shift;
+            if (offset < 0 || to + offset > capture->framesCaptured())
+                continue;
+            best = std::min (best, largestDifference (reference, numChannels, offset, referenceStart, to));
+        }
+        return best;
+    }
+
+    void expectSilentFrom (int firstChannel) const
+    {
+        for (int c = firstChannel; c < 6; ++c)
+            for (int f = 0; f < capture->framesCaptured(); ++f)
+                ASSERT_EQ (captured (c, f), 0.0f) << "channel " << c << " frame " << f;
+    }
+
+    static constexpr int captureCapacity = 96000;
+
+    PlayerTestFolder folder;
+    ChainDecoder decoder;
+    AudioPlayer player;
+    EngineAudioSource engine { player };
+    juce::AudioSourcePlayer sourcePlayer;
+    std::unique_ptr<juce::AudioDeviceManager> devices;
+    std::unique_ptr<JackCaptureClient> capture;
+    double deviceRate = 0;
+};
+
+struct ModeCase
+{
+    const char* name;
+    OutputMode mode;
+    Recording recording;
+    int channels;
+};
+
+TEST_F (JackPlayback, EveryOutputModeLeavesTheDeviceAsTheChainRendersIt)
+{
+    openDevice (server48000);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_EQ (deviceRate, 48000.0);
+
+    const ModeCase cases[] = {
+        { "stereo from FuMa", OutputMode::Stereo, fumaRecording, 2 },
+        { "binaural from FuMa", OutputMode::Binaural, fumaRecording, 2 },
+        { "5.1 from AmbiX", OutputMode::Surround, { "Rec Mode=AmbiX;", 1, 4 }, 6 },
+        { "custom pair from A-format", OutputMode::CustomStereo,
+          { "Rec Mode=Ambisonics A;Mic Position=Upright;", 2, 0 }, 2 },
+    };
+
+    const int recordingFrames = 19200;
+    const auto samples = noiseSamples (4, recordingFrames, 0.25f, 7);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = write (samples, c.recording);
+        decoder.outputMode = codeOf (c.mode);
+
+        playAndCapture (file, 28800, [&] {
+            ASSERT_EQ (player.getMediaInfo().format, c.recording.format);
+            player.setCustomStereo (330, 0, 30, 0);
+            settleMicrophones();
+        });
+        if (HasFatalFailure())
+            return;
+
+        const auto reference = renderOffline (samples, c.recording, codeOf (c.mode));
+        EXPECT_LT (compareAligned (reference, c.channels, recordingFrames - 1024), 1e-5f);
+        expectSilentFrom (c.channels);
+    }
+}
+
+TEST_F (JackPlayback, PlaybackLoopsBetweenTheMarks)
+{
+    openDevice (server48000);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    const auto samples = noiseSamples (4, 48000, 0.25f, 3);
+    const auto file = write (samples, fumaRecording);
+    decoder.outputMode = codeOf (OutputMode::Stereo);
+
+    playAndCapture (file, 38400, [&] {
+        player.setEndTime (0.35);
+        player.setStartTime (0.2);
+    });
+    if (HasFatalFailure())
+        return;
+
+    // stereo without correction is frame by frame, so every pass matches the one offline render
+    const auto reference = renderOffline (samples, fumaRecording, codeOf (OutputMode::Stereo));
+    const int startFrame = 9600, endFrame = 16800, period = 256;
+
+    const auto audible = [&] (int f) {
+        for (int c = 0; c < 6; ++c)
+            if (captured (c, f) != 0.0f)
+                return true;
+        return false;
+    };
+
+    struct Segment { int begin, end; };
+    std::vector<Segment> segments;
+    for (int f = 0; f < capture->framesCaptured(); ++f)
+    {
+        if (! audible (f))
+            continue;
+        if (segments.empty() || segments.back().end != f)
+            segments.push_back ({ f, f + 1 });
+        else
+            segments.back().end = f + 1;
+    }
+
+    ASSERT_GE (segments.size(), 3u) << "expected at least two whole passes and the start of a third";
+    for (size_t i = 0; i + 1 < segments.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto& segment = segments[i];
+        const int length = segment.end - segment.begin;
+        EXPECT_GE (startFrame + length, endFrame - 8) << "the pass stopped before the end mark";
+        EXPECT_LT (startFrame + length, endFrame + period) << "a whole block past the end mark played";
+        EXPECT_EQ (segments[i + 1].begin - segment.end, period) << "one silent callback between passes";
+
+        float largest = 0;
+        for (int f = 0; f < length; ++f)
+            for (int c = 0; c < 2; ++c)
+                largest = std::max (largest, std::abs (captured (c, segment.begin + f)
+                                                       - reference.getSample (c, startFrame + f)));
+        EXPECT_LT (largest, 1e-6f) << "a pass did not start at the start mark";
+    }
+}
+
+TEST_F (JackPlayback, ARecordingAt48kHzIsResampledFor44100HzDevice)
+{
+    openDevice (server44100);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_EQ (deviceRate, 44100.0);
+
+    const int recordingFrames = 19200;
+    const auto samples = noiseSamples (4, recordingFrames, 0.25f, 11);
+    const auto file = write (samples, fumaRecording);
+    decoder.outputMode = codeOf (OutputMode::Binaural);
+
+    playAndCapture (file, 26460, [&] {
+        EXPECT_DOUBLE_EQ (player.getEndTime(), 0.4);
+        EXPECT_EQ (player.getTotalLength(), 17640);
+    });
+    if (HasFatalFailure())
+        return;
+
+    // the same range through the library's resampler, pulled in the device's periods
+    auto decoded = renderOffline (samples, fumaRecording, codeOf (OutputMode::Binaural));
+    juce::MemoryAudioSource decodedSource (decoded, false);
+    juce::ResamplingAudioSource resampler (&decodedSource, false, 6);
+    resampler.setResamplingRatio (48000.0 / 44100.0);
+    resampler.prepareToPlay (256, 44100.0);
+    juce::AudioBuffer<float> reference (6, 17640);
+    for (int pos = 0; pos < reference.getNumSamples(); pos += 256)
+        resampler.getNextAudioBlock (juce::AudioSourceChannelInfo (&reference, pos, std::min (256, reference.getNumSamples() - pos)));
+
+    EXPECT_LT (compareAligned (reference, 2, 17640 - 1024), 1e-5f);
+    expectSilentFrom (2);
+}
+
+TEST_F (JackPlayback, ResamplingKeepsThePitch)
+{
+    openDevice (server44100);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    juce::AudioBuffer<float> sine (4, 48000);
+    sine.clear();
+    for (int f = 0; f < sine.getNumSamples(); ++f)
+        sine.setSample (0, f, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * f / 48000.0));
+    decoder.outputMode = codeOf (OutputMode::Stereo);
+
+    playAndCapture (write (sine, fumaRecording), 22050, [] {});
+    if (HasFatalFailure())
+        return;
+
+    const int start = firstAudibleCapturedFrame (1);
+    ASSERT_GE (start, 0);
+    const int span = 13230; // 0.3 s at 44100 Hz
+    ASSERT_LE (start + span + 1, capture->framesCaptured());
+
+    int crossings = 0;
+    for (int f = start + 1; f <= start + span; ++f)
+        if ((captured (0, f - 1) < 0.0f) != (captured (0, f) < 0.0f))
+            ++crossings;
+    EXPECT_NEAR (crossings / 2.0 / 0.3, 1000.0, 5.0) << "played at the device's rate without resampling";
+}
+} // namespace
