@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 RotationRamp rotationRamp {};
 
@@ -25,13 +26,39 @@ void takePendingRotation() noexcept
                       rotationRamp.counter, set.target, set.rampLength);
 }
 
-inline void rotateFrame (const float* m, const float* in, float* out) noexcept
+// The matrix by columns, one SSE vector each: lane 0 stays 0 (it is replaced by W), lanes 1
+// to 3 are the rows. Lane r then computes (m[r][0] X + m[r][1] Y) + m[r][2] Z, the same
+// operations in the same order as the scalar form, so nothing changes by a bit.
+struct Columns
 {
-    const float w = in[0], x = in[1], y = in[2], z = in[3];
-    out[0] = w;
-    out[1] = m[0] * x + m[1] * y + m[2] * z;
-    out[2] = m[3] * x + m[4] * y + m[5] * z;
-    out[3] = m[6] * x + m[7] * y + m[8] * z;
+    __m128 c0, c1, c2;
+
+    static Columns of (const float* m) noexcept
+    {
+        return { _mm_setr_ps (0.0f, m[0], m[3], m[6]),
+                 _mm_setr_ps (0.0f, m[1], m[4], m[7]),
+                 _mm_setr_ps (0.0f, m[2], m[5], m[8]) };
+    }
+
+    void store (float* m) const noexcept
+    {
+        alignas (16) float a[4], b[4], c[4];
+        _mm_store_ps (a, c0);
+        _mm_store_ps (b, c1);
+        _mm_store_ps (c, c2);
+        const float rows[9] = { a[1], b[1], c[1], a[2], b[2], c[2], a[3], b[3], c[3] };
+        std::copy_n (rows, 9, m);
+    }
+};
+
+inline void rotateFrame (const Columns& m, const float* in, float* out) noexcept
+{
+    const __m128 w = _mm_load_ss (in);
+    const __m128 x = _mm_set1_ps (in[1]);
+    const __m128 y = _mm_set1_ps (in[2]);
+    const __m128 z = _mm_set1_ps (in[3]);
+    const __m128 rotated = _mm_add_ps (_mm_add_ps (_mm_mul_ps (m.c0, x), _mm_mul_ps (m.c1, y)), _mm_mul_ps (m.c2, z));
+    _mm_storeu_ps (out, _mm_move_ss (rotated, w));
 }
 }
 
@@ -80,17 +107,32 @@ void rotateBFormat (const float* in, float* out, int numFrames)
     takePendingRotation();
 
     auto& ramp = rotationRamp;
+    Columns current = Columns::of (ramp.current);
     int n = 0;
 
-    for (; n < numFrames && ramp.counter != 0; ++n)
+    if (ramp.counter != 0)
     {
-        rotateFrame (ramp.current, in + 4 * n, out + 4 * n);
-        stepRamp<9> (ramp.current, ramp.target, ramp.increment, ramp.counter);
+        const Columns increment = Columns::of (ramp.increment);
+
+        for (; n < numFrames && ramp.counter != 0; ++n)
+        {
+            rotateFrame (current, in + 4 * n, out + 4 * n);
+
+            if (--ramp.counter != 0)
+            {
+                current.c0 = _mm_add_ps (current.c0, increment.c0);
+                current.c1 = _mm_add_ps (current.c1, increment.c1);
+                current.c2 = _mm_add_ps (current.c2, increment.c2);
+            }
+            else
+            {
+                current = Columns::of (ramp.target);
+            }
+        }
+
+        current.store (ramp.current);
     }
 
-    float m[9];
-    std::copy_n (ramp.current, 9, m);
-
     for (; n < numFrames; ++n)
-        rotateFrame (m, in + 4 * n, out + 4 * n);
+        rotateFrame (current, in + 4 * n, out + 4 * n);
 }

@@ -1,43 +1,48 @@
 #include "engine/kernels/SurroundDecoder.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 
 float surroundGains[5][4] {};
 LfeFilterState lfeFilter {};
-
-namespace
-{
-inline float dot (const float* gains, float w, float x, float y, float z) noexcept
-{
-    return gains[0] * w + gains[1] * x + gains[2] * y + gains[3] * z;
-}
-}
 
 void decodeBFormatTo51 (const float* in, float* out, int numFrames)
 {
     if (numFrames <= 0)
         return;
 
+    // Gains by input channel, lanes L R C - and Ls Rs - -; each lane adds its four products in
+    // the order of the dot product, exactly as the scalar form.
+    const auto& g = surroundGains;
+    __m128 front[4], back[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        front[i] = _mm_setr_ps (g[0][i], g[1][i], g[2][i], 0.0f);
+        back[i] = _mm_setr_ps (g[3][i], g[4][i], 0.0f, 0.0f);
+    }
+
     LfeFilterState lfe = lfeFilter;
 
     for (int n = 0; n < numFrames; ++n)
     {
-        const float w = in[4 * n], x = in[4 * n + 1], y = in[4 * n + 2], z = in[4 * n + 3];
+        const float* v = in + 4 * n;
         float* frame = out + 6 * n;
+        const __m128 w = _mm_set1_ps (v[0]), x = _mm_set1_ps (v[1]), y = _mm_set1_ps (v[2]), z = _mm_set1_ps (v[3]);
 
-        frame[0] = dot (surroundGains[0], w, x, y, z);
-        frame[1] = dot (surroundGains[1], w, x, y, z);
-        frame[2] = dot (surroundGains[2], w, x, y, z);
+        const __m128 lrc = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (front[0], w), _mm_mul_ps (front[1], x)),
+                                                   _mm_mul_ps (front[2], y)), _mm_mul_ps (front[3], z));
+        const __m128 surround = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (back[0], w), _mm_mul_ps (back[1], x)),
+                                                        _mm_mul_ps (back[2], y)), _mm_mul_ps (back[3], z));
 
-        const float low = lfe.b0 * w + lfe.b1 * lfe.x1 + lfe.b2 * lfe.x2 + lfe.c1 * lfe.y1 + lfe.c2 * lfe.y2;
-        frame[3] = low;
+        const float low = lfe.b0 * v[0] + lfe.b1 * lfe.x1 + lfe.b2 * lfe.x2 + lfe.c1 * lfe.y1 + lfe.c2 * lfe.y2;
         lfe.x2 = lfe.x1;
-        lfe.x1 = w;
+        lfe.x1 = v[0];
         lfe.y2 = lfe.y1;
         lfe.y1 = low;
 
-        frame[4] = dot (surroundGains[3], w, x, y, z);
-        frame[5] = dot (surroundGains[4], w, x, y, z);
+        _mm_storeu_ps (frame, lrc);
+        frame[3] = low;
+        _mm_storel_pi (reinterpret_cast<__m64*> (frame + 4), surround);
     }
 
     lfeFilter = lfe;
