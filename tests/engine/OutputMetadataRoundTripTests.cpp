@@ -59,14 +59,17 @@ bool writeWav (const juce::File& file, const juce::StringPairArray& metadata, in
 class OutputMetadataRoundTrip : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { writeSource ("T8-QS", sourceHistory, sourceDescription, sourceIXml, AmbiFormat::AmbisonicsA); }
+
+    void writeSource (const juce::String& originator, const juce::String& history, const juce::String& description,
+                      const juce::String& ixml, AmbiFormat expectedFormat)
     {
         juce::StringPairArray metadata;
-        metadata.set (juce::WavAudioFormat::bwavOriginator, "T8-QS");
+        metadata.set (juce::WavAudioFormat::bwavOriginator, originator);
         metadata.set (juce::WavAudioFormat::bwavOriginationDate, "2026-12-01");
         metadata.set (juce::WavAudioFormat::bwavOriginationTime, "05:30:00");
-        metadata.set (juce::WavAudioFormat::bwavCodingHistory, sourceHistory);
-        metadata.set (juce::WavAudioFormat::bwavDescription, sourceDescription);
+        metadata.set (juce::WavAudioFormat::bwavCodingHistory, history);
+        metadata.set (juce::WavAudioFormat::bwavDescription, description);
         metadata.set ("NumCuePoints", "3");
         metadata.set ("NumCueLabels", "3");
         const char* labels[] = { "birds", "wind", "steps" };
@@ -79,14 +82,14 @@ protected:
             metadata.set ("CueLabel" + juce::String (i) + "Text", labels[i]);
         }
 
-        metadata.set ("iXml", outputMetadata::toPaddedIXmlHex (sourceIXml));
+        metadata.set ("iXml", outputMetadata::toPaddedIXmlHex (ixml));
         ASSERT_TRUE (writeWav (sourceFile, metadata, 4, 1000));
 
         source = std::make_unique<HVFile> (sourceFile, false);
         ASSERT_NE (source->reader, nullptr);
-        ASSERT_EQ (source->info.format, codeOf (AmbiFormat::AmbisonicsA));
+        ASSERT_EQ (source->info.format, codeOf (expectedFormat));
         ASSERT_EQ (source->cuePoints.size(), 3u);
-        ASSERT_EQ (readIXMLText (*source->reader), sourceIXml);
+        ASSERT_EQ (readIXMLText (*source->reader), ixml);
     }
 
     /** Writes what createOutputMetadata gives for the range and opens the result. */
@@ -141,6 +144,24 @@ TEST_F (OutputMetadataRoundTrip, FuMaConversionReadsBackAsFuMaWithItsHistoryCues
     EXPECT_TRUE (ixml.contains ("<CHANNEL_INDEX>3</CHANNEL_INDEX>\r\n\t\t\t<INTERLEAVE_INDEX>1</INTERLEAVE_INDEX>"
                                 "\r\n\t\t\t<NAME>W</NAME>"));
     EXPECT_EQ (written->info.firstChannelIndex, 0);  // not legacy: the iXML does not steer the channels
+}
+
+TEST_F (OutputMetadataRoundTrip, LegacyConversionReadsBackByItsNewChannelIndexes)
+{
+    // Channel indexes 1 to 4 make the source the first file of its set; ours must stay one too.
+    writeSource ("Other recorder", "Ambisonics=Ambisonics A;  M=multi,T=x;", "TRK1=a\r\nNOTE=old take", sourceIXml,
+                 AmbiFormat::AmbisonicsA);
+    ASSERT_EQ (source->info.firstChannelIndex, 1);
+
+    const auto written = writeAndReopen (codeOf (AmbiFormat::AmbiX), 0, 1000, true, 4);
+    ASSERT_NE (written->reader, nullptr);
+    EXPECT_EQ (codingHistoryOf (*written), "Ambisonics=AmbiX;M=multi,T=x;Correction Filter=On  ");
+    EXPECT_EQ (written->info.format, codeOf (AmbiFormat::AmbiX));
+    EXPECT_EQ (written->info.firstChannelIndex, 3);
+    EXPECT_TRUE (written->info.correctionFilterRecorded);
+    EXPECT_EQ (written->info.note, "old take");
+    EXPECT_EQ (written->reader->metadataValues[juce::WavAudioFormat::bwavDescription],
+               "TRK1=Tr1\r\nTRK2=Tr2\r\nTRK3=Tr3\r\nTRK4=Tr4\r\nNOTE=old take");
 }
 
 TEST_F (OutputMetadataRoundTrip, TwoChannelExportsReadBackAsTheirFormat)
