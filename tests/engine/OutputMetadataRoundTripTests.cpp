@@ -22,6 +22,7 @@ juce::String sourceTrack (int channelIndex, const juce::String& name)
 
 const juce::String sourceIXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BWFXML>\r\n"
                                 "\t<IXML_VERSION>1.52</IXML_VERSION>\r\n\t<PROJECT>forest</PROJECT>\r\n"
+                                "\t<ASWG>\r\n\t\t<project>forest</project>\r\n\t</ASWG>\r\n"
                                 "\t<FILE_SET_INDEX>B</FILE_SET_INDEX>\r\n\t<TOTAL_FILES>2</TOTAL_FILES>\r\n"
                                 "\t<TRACK_LIST>\r\n\t\t<TRACK_COUNT>4</TRACK_COUNT>\r\n"
                                 + sourceTrack (1, "A") + sourceTrack (2, "B") + sourceTrack (3, "C") + sourceTrack (4, "D")
@@ -82,7 +83,9 @@ protected:
             metadata.set ("CueLabel" + juce::String (i) + "Text", labels[i]);
         }
 
-        metadata.set ("iXml", outputMetadata::toPaddedIXmlHex (ixml));
+        if (ixml.isNotEmpty())
+            metadata.set ("iXml", outputMetadata::toPaddedIXmlHex (ixml));
+
         ASSERT_TRUE (writeWav (sourceFile, metadata, 4, 1000));
 
         source = std::make_unique<HVFile> (sourceFile, false);
@@ -216,11 +219,26 @@ TEST_F (OutputMetadataRoundTrip, SurroundExportAddsTracksAndWritesNoAswgChunkOfJ
     EXPECT_TRUE (ixml.contains ("<CHANNEL_INDEX>8</CHANNEL_INDEX>\r\n\t\t\t<INTERLEAVE_INDEX>6</INTERLEAVE_INDEX>"
                                 "\r\n\t\t\t<NAME>Back Right</NAME>"));
 
-    // The one iXML chunk is ours, padded to 5226 bytes.
+    // JUCE's reader turned the source's ASWG block into keys that its writer would write back
+    // as a second iXML chunk; the one iXML chunk is ours, padded to 5226 bytes.
+    ASSERT_TRUE (metadata.containsKey (juce::WavAudioFormat::aswgProject));
     juce::FileInputStream in (outputFile);
+    const auto layout = riff::scanChunks (in);
+    ASSERT_TRUE (layout.has_value());
+    EXPECT_EQ (std::count_if (layout->chunks.begin(), layout->chunks.end(),
+                              [] (const riff::ChunkInfo& c) { return c.id == riff::fourCC ("iXML"); }),
+               1);
     const auto chunk = riff::findIXmlChunk (in);
     ASSERT_TRUE (chunk.has_value());
     EXPECT_EQ (chunk->getSize(), 5226u);
     EXPECT_EQ (*chunk, riff::iXmlBytesOf (metadata));
+}
+
+TEST_F (OutputMetadataRoundTrip, SourceWithoutIXmlGetsZeroBytes)
+{
+    writeSource ("T8-QS", sourceHistory, sourceDescription, {}, AmbiFormat::AmbisonicsA);
+    const auto metadata = source->createOutputMetadata (codeOf (AmbiFormat::FuMa), 0, 1000, false);
+    EXPECT_EQ (metadata["iXml"], juce::String::repeatedString (" 00", 5226));
+    EXPECT_EQ (riff::iXmlBytesOf (metadata), juce::MemoryBlock (5226, true));
 }
 } // namespace
