@@ -192,20 +192,22 @@ juce::StringArray trackNamesOf (OutputGroup group)
     }
 }
 
+const juce::String trackOpen ("<TRACK>"), trackClose ("</TRACK>");
+
 /** Adds a copy of the track template after the last complete TRACK element, if there is one. */
 void appendTrackElement (juce::String& ixml)
 {
-    const auto lastOpen = ixml.lastIndexOf ("<TRACK>");
+    const auto lastOpen = ixml.lastIndexOf (trackOpen);
 
     if (lastOpen < 0)
         return;
 
-    const auto close = ixml.indexOf (lastOpen, "</TRACK>");
+    const auto close = ixml.indexOf (lastOpen, trackClose);
 
     if (close < 0)
         return;
 
-    ixml = ixml.replaceSection (close + juce::String ("</TRACK>").length(), 0,
+    ixml = ixml.replaceSection (close + trackClose.length(), 0,
                                 "\r\n\t\t<TRACK>\r\n\t\t\t<CHANNEL_INDEX>3</CHANNEL_INDEX>\r\n"
                                 "\t\t\t<INTERLEAVE_INDEX>1</INTERLEAVE_INDEX>\r\n\t\t\t<NAME>L</NAME>\r\n\t\t</TRACK>");
 }
@@ -214,12 +216,12 @@ void appendTrackElement (juce::String& ixml)
     characters after it; false when there is no such element. */
 bool removeTrackElement (juce::String& ixml, int index)
 {
-    const auto open = nthIndexOf (ixml, "<TRACK>", index);
+    const auto open = nthIndexOf (ixml, trackOpen, index);
 
     if (open < 0)
         return false;
 
-    const auto close = ixml.indexOf (open, "</TRACK>");
+    const auto close = ixml.indexOf (open, trackClose);
 
     if (close < 0)
         return true;
@@ -229,7 +231,7 @@ bool removeTrackElement (juce::String& ixml, int index)
     while (first > 0 && ixml[first - 1] == '\t')
         --first;
 
-    auto last = close + juce::String ("</TRACK>").length();
+    auto last = close + trackClose.length();
 
     for (int k = 0; k < 2 && (ixml[last] == '\r' || ixml[last] == '\n'); ++k)
         ++last;
