@@ -14,7 +14,7 @@ constexpr float outputGain = 1.1220185f;
 
 void renderChunk (const float* in, float* out, int numFrames) noexcept
 {
-    float signal[taps - 1 + firBlockFrames];
+    float signal[firSignalSize<taps>];
     float filtered[4][firBlockFrames];
 
     for (int k = 0; k < 4; ++k)
@@ -22,7 +22,7 @@ void renderChunk (const float* in, float* out, int numFrames) noexcept
         auto& channel = binauralFilters.channels[k];
         loadFirSignal<taps> (channel.history, in + k, 4, numFrames, signal);
         firBlock (channel.coefficients, signal, taps, filtered[k], numFrames);
-        storeFirHistory<taps> (signal, numFrames, channel.history);
+        storeFirHistory<taps> (signal, channel.history);
     }
 
     for (int n = 0; n < numFrames; ++n)

@@ -14,7 +14,7 @@ constexpr int taps = 64;
 
 void filterChunk (const float* in, float* out, int numFrames) noexcept
 {
-    float signal[taps - 1 + firBlockFrames];
+    float signal[firSignalSize<taps>];
     float y[firBlockFrames];
 
     for (int k = 0; k < 4; ++k)
@@ -22,7 +22,7 @@ void filterChunk (const float* in, float* out, int numFrames) noexcept
         auto& slot = correctionFilters.slots[k];
         loadFirSignal<taps> (slot.history, in + k, 4, numFrames, signal);
         firBlock (slot.coefficients, signal, taps, y, numFrames);
-        storeFirHistory<taps> (signal, numFrames, slot.history);
+        storeFirHistory<taps> (signal, slot.history);
 
         for (int n = 0; n < numFrames; ++n)
             out[4 * n + k] = y[n];

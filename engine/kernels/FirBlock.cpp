@@ -12,43 +12,57 @@ bool detectAvx() noexcept
 
 const bool avxAvailable = detectAvx();
 
-// lanes outputs at a time; each lane sees the same sequence of multiplies and adds as the
-// direct form, so the compiler may vectorise across lanes without changing a bit.
-template <int lanes>
-inline void portableGroup (const float* coefficients, const float* newest, int taps, float* y) noexcept
+// Eight outputs per group, computed in lanes of falling frame order (lane l is output
+// first + 7 - l), because the signal is newest first. Every lane runs the same sequence of
+// multiplies and adds as the direct form.
+template <int groups>
+inline void portableGroups (const float* coefficients, const float* groupSignal, int taps, float* y) noexcept
 {
-    float acc[lanes] = {};
+    float acc[groups][8] = {};
 
     for (int i = 0; i < taps; ++i)
     {
         const float c = coefficients[i];
-        const float* x = newest - i;
-        for (int l = 0; l < lanes; ++l)
-            acc[l] += c * x[l];
+        for (int g = 0; g < groups; ++g)
+        {
+            const float* x = groupSignal - 8 * g + i;
+            for (int l = 0; l < 8; ++l)
+                acc[g][l] += c * x[l];
+        }
     }
 
-    for (int l = 0; l < lanes; ++l)
-        y[l] = acc[l];
+    for (int g = 0; g < groups; ++g)
+        for (int l = 0; l < 8; ++l)
+            y[8 * g + 7 - l] = acc[g][l];
 }
 
-template <int vectors>
+template <int groups>
 __attribute__ ((target ("avx")))
-inline void avxGroup (const float* coefficients, const float* newest, int taps, float* y) noexcept
+inline void avxGroups (const float* coefficients, const float* groupSignal, int taps, float* y) noexcept
 {
-    __m256 acc[vectors];
-    for (int v = 0; v < vectors; ++v)
-        acc[v] = _mm256_setzero_ps();
+    __m256 acc[groups];
+    for (int g = 0; g < groups; ++g)
+        acc[g] = _mm256_setzero_ps();
 
     for (int i = 0; i < taps; ++i)
     {
         const __m256 c = _mm256_broadcast_ss (coefficients + i);
-        const float* x = newest - i;
-        for (int v = 0; v < vectors; ++v)
-            acc[v] = _mm256_add_ps (acc[v], _mm256_mul_ps (c, _mm256_loadu_ps (x + 8 * v)));
+        const float* x = groupSignal + i;
+        for (int g = 0; g < groups; ++g)
+            acc[g] = _mm256_add_ps (acc[g], _mm256_mul_ps (c, _mm256_loadu_ps (x - 8 * g)));
     }
 
-    for (int v = 0; v < vectors; ++v)
-        _mm256_storeu_ps (y + 8 * v, acc[v]);
+    for (int g = 0; g < groups; ++g)
+    {
+        const __m256 halvesReversed = _mm256_permute_ps (acc[g], 0x1B);
+        _mm256_storeu_ps (y + 8 * g, _mm256_permute2f128_ps (halvesReversed, halvesReversed, 0x01));
+    }
+}
+
+// Start of the eight signal values whose newest is output first + 7's own input.
+inline const float* groupStart (const float* signal, int numFrames, int first) noexcept
+{
+    return signal + firSignalPad + numFrames - 8 - first;
 }
 }
 
@@ -60,28 +74,26 @@ bool cpuHasAvx() noexcept
 void firBlockPortable (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept
 {
     const int padded = (numFrames + 7) & ~7;
-    const float* first = signal + taps - 1;
     int n = 0;
 
     for (; n + 16 <= padded; n += 16)
-        portableGroup<16> (coefficients, first + n, taps, y + n);
+        portableGroups<2> (coefficients, groupStart (signal, numFrames, n), taps, y + n);
     for (; n < padded; n += 8)
-        portableGroup<8> (coefficients, first + n, taps, y + n);
+        portableGroups<1> (coefficients, groupStart (signal, numFrames, n), taps, y + n);
 }
 
 __attribute__ ((target ("avx")))
 void firBlockAvx (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept
 {
     const int padded = (numFrames + 7) & ~7;
-    const float* first = signal + taps - 1;
     int n = 0;
 
     for (; n + 64 <= padded; n += 64)
-        avxGroup<8> (coefficients, first + n, taps, y + n);
+        avxGroups<8> (coefficients, groupStart (signal, numFrames, n), taps, y + n);
     for (; n + 32 <= padded; n += 32)
-        avxGroup<4> (coefficients, first + n, taps, y + n);
+        avxGroups<4> (coefficients, groupStart (signal, numFrames, n), taps, y + n);
     for (; n < padded; n += 8)
-        avxGroup<1> (coefficients, first + n, taps, y + n);
+        avxGroups<1> (coefficients, groupStart (signal, numFrames, n), taps, y + n);
 }
 
 void firBlock (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept

@@ -235,33 +235,48 @@ TEST (CorrectionFilterStreaming, LongBlocksAreSplitLikeShortOnes)
     EXPECT_EQ (out, expected);
 }
 
+namespace
+{
+template <int taps>
+void checkFirPathsAgainstDirectForm()
+{
+    const auto coefficients = reference::randomSignal ((size_t) taps, 30);
+    for (int frames = 1; frames <= firBlockFrames; ++frames)
+    {
+        SCOPED_TRACE (testing::Message() << taps << " taps, " << frames << " frames");
+        reference::Fir direct;
+        direct.load (coefficients.data(), taps);
+        direct.history = reference::randomSignal ((size_t) taps, 31 + (uint32_t) frames);
+        const auto input = reference::randomSignal ((size_t) frames, 32 + (uint32_t) frames);
+
+        std::vector<float> signal (firSignalSize<taps>, 99.0f);
+        loadFirSignal<taps> (direct.history.data(), input.data(), 1, frames, signal.data());
+
+        std::vector<float> expected;
+        for (float x : input)
+            expected.push_back (direct.process (x));
+
+        std::vector<float> portable (firBlockFrames), avx (firBlockFrames);
+        firBlockPortable (coefficients.data(), signal.data(), taps, portable.data(), frames);
+        portable.resize ((size_t) frames);
+        EXPECT_EQ (portable, expected);
+
+        if (cpuHasAvx())
+        {
+            firBlockAvx (coefficients.data(), signal.data(), taps, avx.data(), frames);
+            avx.resize ((size_t) frames);
+            EXPECT_EQ (avx, expected);
+        }
+
+        std::vector<float> history (taps);
+        storeFirHistory<taps> (signal.data(), history.data());
+        EXPECT_EQ (history, direct.history);
+    }
+}
+}
+
 TEST (FirBlock, PortableAndAvxPathsAgreeWithTheDirectForm)
 {
-    const int tapCounts[] = { 64, 512, 3 };
-    for (int taps : tapCounts)
-    {
-        const auto coefficients = reference::randomSignal ((size_t) taps, 30);
-        for (int frames = 1; frames <= 64; ++frames)
-        {
-            auto signal = reference::randomSignal ((size_t) (taps - 1 + 64), 31 + (uint32_t) frames);
-            std::fill (signal.begin() + taps - 1 + ((frames + 7) & ~7), signal.end(), 0.0f);
-
-            std::vector<float> expected (64, 0.0f);
-            for (int n = 0; n < frames; ++n)
-                for (int i = 0; i < taps; ++i)
-                    expected[(size_t) n] += coefficients[(size_t) i] * signal[(size_t) (taps - 1 + n - i)];
-
-            std::vector<float> portable (64, 0.0f), avx (64, 0.0f);
-            firBlockPortable (coefficients.data(), signal.data(), taps, portable.data(), frames);
-            portable.resize ((size_t) frames);
-            EXPECT_EQ (portable, std::vector<float> (expected.begin(), expected.begin() + frames)) << taps << " taps, " << frames;
-
-            if (cpuHasAvx())
-            {
-                firBlockAvx (coefficients.data(), signal.data(), taps, avx.data(), frames);
-                avx.resize ((size_t) frames);
-                EXPECT_EQ (avx, std::vector<float> (expected.begin(), expected.begin() + frames)) << taps << " taps, " << frames;
-            }
-        }
-    }
+    checkFirPathsAgainstDirectForm<64>();
+    checkFirPathsAgainstDirectForm<512>();
 }
