@@ -7,9 +7,8 @@
 
 namespace
 {
-double measuredRateOf (const std::string& path)
+double measuredRateOf (const std::string& path, int& error)
 {
-    int error = 0;
     MYSOFA_HRTF* hrtf = mysofa_load (path.c_str(), &error);
     if (hrtf == nullptr || error != MYSOFA_OK)
     {
@@ -26,10 +25,11 @@ double measuredRateOf (const std::string& path)
 
 MeasuredHead::MeasuredHead (const std::string& path, double sampleRate)
 {
-    const double measuredRate = measuredRateOf (path);
+    const double measuredRate = measuredRateOf (path, error);
     if (measuredRate <= 0.0)
     {
-        error = MYSOFA_READ_ERROR;
+        if (error == MYSOFA_OK)
+            error = MYSOFA_INVALID_FORMAT;
         return;
     }
 
