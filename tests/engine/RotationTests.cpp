@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -253,4 +255,41 @@ TEST (Rotation, StreamingMatchesReferenceWithSettersBetweenBlocks)
 
     EXPECT_GT (call, 50u);
     EXPECT_EQ (out, expected);
+}
+
+TEST (Rotation, ASetterRacingTheDecoderHandsOverWholeSets)
+{
+    // Set k turns by k degrees over 1000 + k frames, so a block can tell whose counter and
+    // whose target it started with.
+    resetRotation();
+    std::atomic<bool> done { false };
+    std::thread setter ([&done]
+    {
+        for (int k = 1; k <= 20000; ++k)
+            setRotationTarget (0, 0, (double) (k % 360), 1000u + (uint32_t) k);
+        done = true;
+    });
+
+    float frame[4] = { 0, 1, 0, 0 };
+    int mismatches = 0, ramps = 0;
+    uint32_t lastCounter = 0;
+    while (! done.load())
+    {
+        rotateBFormat (frame, frame, 1);
+        if (rotationRamp.counter != 0 && rotationRamp.counter + 1 != lastCounter)
+        {
+            ++ramps;
+            const int k = (int) (rotationRamp.counter + 1) - 1000;
+            float expected[9];
+            rotationMatrixFor (0, 0, (double) (k % 360), expected);
+            if (matrixOf (rotationRamp.target) != matrixOf (expected))
+                ++mismatches;
+        }
+        lastCounter = rotationRamp.counter;
+    }
+    setter.join();
+
+    EXPECT_GT (ramps, 0);
+    EXPECT_EQ (mismatches, 0);
+    resetRotation();
 }
