@@ -12,28 +12,32 @@ bool detectAvx() noexcept
 
 const bool avxAvailable = detectAvx();
 
-// Eight outputs per group, computed in lanes of falling frame order (lane l is output
+// SSE (every x86-64 has it). Eight outputs per group, computed in lanes of falling frame order (lane l is output
 // first + 7 - l), because the signal is newest first. Every lane runs the same sequence of
 // multiplies and adds as the direct form.
 template <int groups>
 inline void portableGroups (const float* coefficients, const float* groupSignal, int taps, float* y) noexcept
 {
-    float acc[groups][8] = {};
+    __m128 acc[2 * groups];
+    for (int v = 0; v < 2 * groups; ++v)
+        acc[v] = _mm_setzero_ps();
 
     for (int i = 0; i < taps; ++i)
     {
-        const float c = coefficients[i];
+        const __m128 c = _mm_set1_ps (coefficients[i]);
+        const float* x = groupSignal + i;
         for (int g = 0; g < groups; ++g)
         {
-            const float* x = groupSignal - 8 * g + i;
-            for (int l = 0; l < 8; ++l)
-                acc[g][l] += c * x[l];
+            acc[2 * g] = _mm_add_ps (acc[2 * g], _mm_mul_ps (c, _mm_loadu_ps (x - 8 * g)));
+            acc[2 * g + 1] = _mm_add_ps (acc[2 * g + 1], _mm_mul_ps (c, _mm_loadu_ps (x - 8 * g + 4)));
         }
     }
 
     for (int g = 0; g < groups; ++g)
-        for (int l = 0; l < 8; ++l)
-            y[8 * g + 7 - l] = acc[g][l];
+    {
+        _mm_storeu_ps (y + 8 * g, _mm_shuffle_ps (acc[2 * g + 1], acc[2 * g + 1], 0x1B));
+        _mm_storeu_ps (y + 8 * g + 4, _mm_shuffle_ps (acc[2 * g], acc[2 * g], 0x1B));
+    }
 }
 
 template <int groups>
@@ -76,6 +80,8 @@ void firBlockPortable (const float* coefficients, const float* signal, int taps,
     const int padded = (numFrames + 7) & ~7;
     int n = 0;
 
+    for (; n + 32 <= padded; n += 32)
+        portableGroups<4> (coefficients, groupStart (signal, numFrames, n), taps, y + n);
     for (; n + 16 <= padded; n += 16)
         portableGroups<2> (coefficients, groupStart (signal, numFrames, n), taps, y + n);
     for (; n < padded; n += 8)
