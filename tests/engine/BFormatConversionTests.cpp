@@ -1,0 +1,353 @@
+#include "engine/AmbiFormat.h"
+#include "engine/EngineFlags.h"
+#include "engine/HVFile.h"
+#include "engine/SettingsKeys.h"
+#include "engine/export/BFormatBlock.h"
+#include "engine/export/BFormatConversion.h"
+#include "engine/kernels/CorrectionFilter.h"
+#include "support/ExportTestFiles.h"
+#include "support/ExportTestRecordings.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace
+{
+juce::AudioBuffer<float> noise (int numChannels, int numFrames, juce::int64 seed = 9)
+{
+    juce::AudioBuffer<float> samples (numChannels, numFrames);
+    juce::Random random (seed);
+    for (int c = 0; c < numChannels; ++c)
+        for (int f = 0; f < numFrames; ++f)
+            samples.setSample (c, f, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+    return samples;
+}
+
+/** What the conversion should write: channels first..first+3 of samples through the block
+    conversion and the correction filter from its present state, 64 frames at a time. */
+juce::AudioBuffer<float> convertOffline (const juce::AudioBuffer<float>& samples, int first,
+                                         int32_t source, int32_t micPosition, AmbiFormat target,
+                                         bool correction)
+{
+    const int numFrames = samples.getNumSamples();
+    juce::AudioBuffer<float> out (4, numFrames);
+    for (int pos = 0; pos < numFrames; pos += 64)
+    {
+        const int n = std::min (64, numFrames - pos);
+        float in[64 * 4] = {};
+        float block[64 * 4] = {};
+        for (int f = 0; f < n; ++f)
+            for (int c = 0; c < 4; ++c)
+                in[4 * f + c] = samples.getSample (std::min (first + c, samples.getNumChannels() - 1), pos + f);
+        convertBlockToBFormat (source, micPosition, codeOf (target), in, block, n);
+        applyCorrectionFilter (block, block, correction, n);
+        for (int f = 0; f < n; ++f)
+            for (int c = 0; c < 4; ++c)
+                out.setSample (c, pos + f, block[4 * f + c]);
+    }
+    return out;
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int f = 0; f < a.getNumSamples(); ++f)
+            if (a.getSample (c, f) != b.getSample (c, f))
+                return false;
+    return true;
+}
+
+class BFormatConversionTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { correctionFilterEnabled = false; }
+
+    juce::File record (const juce::String& name, const juce::AudioBuffer<float>& samples,
+                       const ExportTestRecording& recording)
+    {
+        const auto file = folder.file (name);
+        EXPECT_TRUE (writeExportTestRecording (file, samples, recording)) << name;
+        return file;
+    }
+
+    static ExportTestRecording recorded (const juce::String& format, const juce::String& position = "Upright")
+    {
+        ExportTestRecording recording;
+        recording.codingHistory = recorderHistory (format, position);
+        return recording;
+    }
+
+    ExportTestFolder folder;
+};
+} // namespace
+
+TEST_F (BFormatConversionTest, ProposesTheSourceNameWithTheTargetSuffixInTheLibraryFolder)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "HalvoraConversionTests";
+    options.filenameSuffix = "settings";
+    options.folderName = folder.folder.getFullPathName();
+    options.millisecondsBeforeSaving = -1;
+    appProperties->setStorageParameters (options);
+    const auto library = folder.file ("library");
+    appProperties->getUserSettings()->setValue (settingsKeys.libraryPath, library.getFullPathName() + "/");
+
+    const auto source = juce::File ("/recordings/take1.wav");
+    EXPECT_EQ (proposedBFormatFile (source, AmbiFormat::FuMa), library.getChildFile ("take1_FuMa"));
+    EXPECT_EQ (proposedBFormatFile (source, AmbiFormat::AmbiX), library.getChildFile ("take1_Ambix"));
+    EXPECT_EQ (bFormatFileSuffix (AmbiFormat::Stereo), "");
+
+    appProperties->closeFiles();
+    appProperties->setStorageParameters ({});
+}
+
+TEST_F (BFormatConversionTest, WritesEachPairAsTheBlockConversionOnTheSameState)
+{
+    const auto samples = noise (4, 1000);
+    struct Case
+    {
+        const char* what;
+        const char* sourceFormat;
+        AmbiFormat target;
+    };
+    const Case cases[] = {
+        { "A-format to FuMa", "Ambisonics A", AmbiFormat::FuMa },
+        { "A-format to AmbiX", "Ambisonics A", AmbiFormat::AmbiX },
+        { "AmbiX to FuMa", "AmbiX", AmbiFormat::FuMa },
+        { "FuMa to AmbiX", "FuMa", AmbiFormat::AmbiX },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> uncorrected;
+        for (const bool correction : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << ", correction " << correction);
+            const auto source = record ("take1.wav", samples, recorded (c.sourceFormat, "Endfire"));
+            const HVFile probe (source, false);
+            const auto output = folder.file ("converted.wav");
+
+            correctionFilterEnabled = correction;
+            loadCorrectionFilters (1);
+            ASSERT_TRUE (convertToBFormat (source, c.target, output));
+
+            loadCorrectionFilters (1);
+            const auto expected = convertOffline (samples, 0, probe.info.format, probe.info.micPosition,
+                                                  c.target, correction);
+            const auto written = readWrittenWav (output);
+            EXPECT_EQ (written.sampleRate, 48000.0);
+            EXPECT_TRUE (sameSamples (written.samples, expected));
+            EXPECT_TRUE (engineAvailable.load());
+
+            if (correction)
+                EXPECT_FALSE (sameSamples (written.samples, uncorrected)) << "the filter did nothing";
+            else
+                uncorrected = written.samples;
+        }
+    }
+}
+
+TEST_F (BFormatConversionTest, ShortRecordingKeepsItsLength)
+{
+    // 100 frames: one block of 64 and one of 36, nothing padded
+    const auto source = record ("short.wav", noise (4, 100), recorded ("Ambisonics A"));
+    const auto output = folder.file ("short_FuMa.wav");
+    ASSERT_TRUE (convertToBFormat (source, AmbiFormat::FuMa, output));
+    EXPECT_EQ (readWrittenWav (output).samples.getNumSamples(), 100);
+}
+
+TEST_F (BFormatConversionTest, LegacySixChannelRecordingConvertsChannelsTwoToFive)
+{
+    const auto samples = noise (6, 300, 4);
+    ExportTestRecording legacy;
+    legacy.originator = "Other";
+    legacy.codingHistory = "Ambisonics=FuMa;";
+    legacy.ixml = ixmlWithTracks ({ 1, 2, 3, 4, 5, 6 });
+    const auto source = record ("legacy.wav", samples, legacy);
+    const auto output = folder.file ("legacy_Ambix.wav");
+
+    loadCorrectionFilters (1);
+    ASSERT_TRUE (convertToBFormat (source, AmbiFormat::AmbiX, output));
+    const auto expected = convertOffline (samples, 2, codeOf (AmbiFormat::FuMa), 4, AmbiFormat::AmbiX, false);
+    EXPECT_TRUE (sameSamples (readWrittenWav (output).samples, expected));
+}
+
+TEST_F (BFormatConversionTest, AFormatWithUnknownMountingPositionIsWrittenSilent)
+{
+    ExportTestRecording unknown;
+    unknown.codingHistory = "Rec Mode=Ambisonics A;";
+    const auto source = record ("unknown.wav", noise (4, 200), unknown);
+
+    for (const auto target : { AmbiFormat::FuMa, AmbiFormat::AmbiX })
+    {
+        const auto output = folder.file ("silent.wav");
+        ASSERT_TRUE (convertToBFormat (source, target, output));
+        const auto written = readWrittenWav (output);
+        ASSERT_EQ (written.samples.getNumSamples(), 200);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ (written.samples.findMinMax (c, 0, 200), juce::Range<float>()) << c;
+    }
+}
+
+TEST_F (BFormatConversionTest, RefusalsWriteNothing)
+{
+    const auto samples = noise (4, 256);
+    const auto fuMa = record ("fuma.wav", samples, recorded ("FuMa"));
+    const auto ambiX = record ("ambix.wav", samples, recorded ("AmbiX"));
+    const auto stereo = record ("stereo.wav", noise (2, 256), recorded ("Stereo"));
+    const auto notWav = folder.file ("notes.wav");
+    ASSERT_TRUE (notWav.replaceWithText ("not a wav file"));
+
+    struct Case
+    {
+        const char* what;
+        juce::File source;
+        AmbiFormat target;
+    };
+    const Case cases[] = {
+        { "FuMa to FuMa", fuMa, AmbiFormat::FuMa },
+        { "AmbiX to AmbiX", ambiX, AmbiFormat::AmbiX },
+        { "a decoded recording", stereo, AmbiFormat::FuMa },
+        { "a target that is not B-format", fuMa, AmbiFormat::Binaural },
+        { "a missing source", folder.file ("deleted.wav"), AmbiFormat::FuMa },
+        { "a file the reader rejects", notWav, AmbiFormat::FuMa },
+        { "a folder", folder.folder, AmbiFormat::FuMa },
+    };
+    const auto before = folder.entries();
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE (convertToBFormat (c.source, c.target, folder.file ("out.wav"))) << c.what;
+        EXPECT_EQ (folder.entries(), before) << c.what;
+        EXPECT_TRUE (engineAvailable.load()) << c.what;
+    }
+}
+
+TEST_F (BFormatConversionTest, WrittenFileReadsBackWithItsMetadata)
+{
+    auto recording = recorded ("Ambisonics A");
+    recording.bitsPerSample = 24;
+    recording.sampleRate = 96000;
+    recording.cues = { { 4, 10, "start" }, { 9, 150, "end" } };
+    recording.ixml = ixmlWithTracks ({ 1, 2, 3, 4 });
+    const auto source = record ("take1.wav", noise (4, 160), recording);
+
+    struct Case
+    {
+        AmbiFormat target;
+        bool correction;
+        const char* correctionText;
+    };
+    const Case cases[] = {
+        { AmbiFormat::FuMa, true, "Correction Filter=On  ;" },
+        { AmbiFormat::AmbiX, false, "Correction Filter=Off ;" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (formatNames[codeOf (c.target)]);
+        correctionFilterEnabled = c.correction;
+        const auto output = folder.file ("converted.wav");
+        ASSERT_TRUE (convertToBFormat (source, c.target, output));
+
+        const HVFile back (output, false);
+        ASSERT_NE (back.reader, nullptr);
+        EXPECT_EQ (back.info.format, codeOf (c.target));
+        EXPECT_EQ (back.info.numChannels, 4u);
+        EXPECT_EQ (back.info.bitsPerSample, 24);
+        EXPECT_EQ (back.info.sampleRate, 96000.0);
+        EXPECT_EQ (back.reader->lengthInSamples, 160);
+
+        const auto history = back.reader->metadataValues[juce::WavAudioFormat::bwavCodingHistory];
+        const auto formatField = (formatNames[codeOf (c.target)] + ";").paddedRight (' ', 13);
+        EXPECT_TRUE (history.contains ("Rec Mode=" + formatField + "Mic Position=")) << history;
+        EXPECT_TRUE (history.contains (c.correctionText)) << history;
+
+        ASSERT_EQ (back.cuePoints.size(), 2u);
+        EXPECT_EQ (back.cuePoints[0].offset, 10u);
+        EXPECT_EQ (back.cuePoints[1].identifier, 2);
+        EXPECT_EQ (back.cuePoints[1].label, "end");
+
+        const auto chunks = riffChunkIds (output);
+        EXPECT_EQ (chunks.indexOf ("iXML"), chunks.size() - 1) << chunks.joinIntoString (",");
+        EXPECT_EQ (std::count (chunks.begin(), chunks.end(), juce::String ("iXML")), 1) << chunks.joinIntoString (",");
+    }
+}
+
+TEST_F (BFormatConversionTest, FailuresKeepThePreviousFile)
+{
+    const auto source = record ("take1.wav", noise (4, 3000), recorded ("Ambisonics A"));
+    const auto target = folder.file ("take1_FuMa.wav");
+
+    struct Case
+    {
+        const char* what;
+        OutputStreamOpener opener;
+    };
+    const Case cases[] = {
+        { "writes fail at once", failingStreamOpener (0) },
+        { "writes fail halfway", failingStreamOpener (30000) },
+        { "the stream cannot be opened", [] (const juce::File&) { return nullptr; } },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (target.replaceWithText ("previous"));
+        EXPECT_FALSE (convertToBFormat (source, AmbiFormat::FuMa, target, c.opener)) << c.what;
+        EXPECT_EQ (target.loadFileAsString(), "previous") << c.what;
+        EXPECT_EQ (folder.entries(), juce::StringArray ({ "take1.wav", "take1_FuMa.wav" })) << c.what;
+        EXPECT_TRUE (engineAvailable.load()) << c.what;
+    }
+
+    EXPECT_FALSE (convertToBFormat (source, AmbiFormat::FuMa, folder.file ("gone/take1_FuMa.wav")));
+    EXPECT_FALSE (folder.file ("gone").exists());
+}
+
+TEST_F (BFormatConversionTest, TargetThatCannotBeReplacedIsLeftAlone)
+{
+    const auto source = record ("take1.wav", noise (4, 3000), recorded ("Ambisonics A"));
+    const auto target = folder.file ("locked.wav");
+    ASSERT_TRUE (target.replaceWithText ("previous"));
+    const ScopedImmutableFlag locked (target);
+    if (! locked.isSet())
+    {
+        if (runningAsRoot())
+            GTEST_SKIP() << "chattr +i is not supported, and root writes through read-only files";
+        ASSERT_TRUE (target.setReadOnly (true));
+    }
+
+    bool opened = false;
+    const OutputStreamOpener spy = [&opened] (const juce::File& file) {
+        opened = true;
+        return openFileOutputStream (file);
+    };
+    EXPECT_FALSE (convertToBFormat (source, AmbiFormat::AmbiX, target, spy));
+    EXPECT_FALSE (opened);
+    EXPECT_EQ (target.loadFileAsString(), "previous");
+}
+
+TEST_F (BFormatConversionTest, WaitsForAnAudioCallbackThatIsAlreadyDecoding)
+{
+    const auto source = record ("take1.wav", noise (4, 640), recorded ("Ambisonics A"));
+    std::atomic<bool> callbackInside { true };
+    std::atomic<bool> openedWhileInside { false };
+    std::atomic<bool> audioKeptOut { false };
+    const OutputStreamOpener spy = [&] (const juce::File& file) {
+        openedWhileInside = callbackInside.load();
+        audioKeptOut = ! enterEngineOnAudioThread();
+        return openFileOutputStream (file);
+    };
+
+    ASSERT_TRUE (enterEngineOnAudioThread());
+    std::thread audio ([&] {
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        callbackInside = false;
+        leaveEngineOnAudioThread();
+    });
+    EXPECT_TRUE (convertToBFormat (source, AmbiFormat::FuMa, folder.file ("out.wav"), spy));
+    audio.join();
+
+    EXPECT_FALSE (openedWhileInside.load());
+    EXPECT_TRUE (audioKeptOut.load());
+    EXPECT_TRUE (engineAvailable.load());
+}
