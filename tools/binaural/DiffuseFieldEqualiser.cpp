@@ -9,7 +9,7 @@
 namespace
 {
 constexpr size_t fftSize = 1 << 15;
-constexpr double lowestHz = 150.0;
+constexpr double lowestHz = 70.0;
 constexpr double highestHz = 16000.0;
 
 using Spectrum = std::vector<std::complex<double>>;
