@@ -38,10 +38,16 @@ int decodeAmbisonicBlock (int32_t format, int32_t micPosition, const float* in, 
 
     switch (format)
     {
-        case codeOf (AmbiFormat::FuMa):         break;
-        case codeOf (AmbiFormat::AmbiX):        ambiXToFuMa (work, numFrames); break;
-        case codeOf (AmbiFormat::AmbisonicsA):  convertAFormatToBFormat (work, work, micPosition, numFrames); break;
-        default:                                return 0;
+        case codeOf (AmbiFormat::FuMa):
+            break;
+        case codeOf (AmbiFormat::AmbiX):
+            ambiXToFuMa (work, numFrames);
+            break;
+        case codeOf (AmbiFormat::AmbisonicsA):
+            convertAFormatToBFormat (work, work, micPosition, numFrames);
+            break;
+        default:
+            return 0;
     }
 
     applyCorrectionFilter (work, work, useCorrectionFilter, numFrames);

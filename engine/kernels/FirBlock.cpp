@@ -12,9 +12,9 @@ bool detectAvx() noexcept
 
 const bool avxAvailable = detectAvx();
 
-// SSE (every x86-64 has it). Eight outputs per group, computed in lanes of falling frame order (lane l is output
-// first + 7 - l), because the signal is newest first. Every lane runs the same sequence of
-// multiplies and adds as the direct form.
+// SSE, which every x86-64 has. Eight outputs per group, computed in lanes of falling frame
+// order (lane l is output first + 7 - l), because the signal is newest first. Every lane runs
+// the same sequence of multiplies and adds as the direct form.
 template <int groups>
 inline void portableGroups (const float* coefficients, const float* groupSignal, int taps, float* y) noexcept
 {
@@ -75,7 +75,8 @@ bool cpuHasAvx() noexcept
     return avxAvailable;
 }
 
-void firBlockPortable (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept
+void firBlockPortable (const float* coefficients, const float* signal, int taps, float* y,
+                       int numFrames) noexcept
 {
     const int padded = (numFrames + 7) & ~7;
     int n = 0;
@@ -89,7 +90,8 @@ void firBlockPortable (const float* coefficients, const float* signal, int taps,
 }
 
 __attribute__ ((target ("avx")))
-void firBlockAvx (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept
+void firBlockAvx (const float* coefficients, const float* signal, int taps, float* y,
+                  int numFrames) noexcept
 {
     const int padded = (numFrames + 7) & ~7;
     int n = 0;
@@ -102,7 +104,8 @@ void firBlockAvx (const float* coefficients, const float* signal, int taps, floa
         avxGroups<1> (coefficients, groupStart (signal, numFrames, n), taps, y + n);
 }
 
-void firBlock (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept
+void firBlock (const float* coefficients, const float* signal, int taps, float* y,
+               int numFrames) noexcept
 {
     if (avxAvailable)
         firBlockAvx (coefficients, signal, taps, y, numFrames);

@@ -22,18 +22,22 @@ constexpr int firSignalPad = 8;
 template <int taps>
 constexpr int firSignalSize = firSignalPad + firBlockFrames + taps - 1;
 
-void firBlock (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept;
+void firBlock (const float* coefficients, const float* signal, int taps, float* y,
+               int numFrames) noexcept;
 
 /** The two implementations behind firBlock, for tests and benchmarks. */
-void firBlockPortable (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept;
-void firBlockAvx (const float* coefficients, const float* signal, int taps, float* y, int numFrames) noexcept;
+void firBlockPortable (const float* coefficients, const float* signal, int taps, float* y,
+                       int numFrames) noexcept;
+void firBlockAvx (const float* coefficients, const float* signal, int taps, float* y,
+                  int numFrames) noexcept;
 bool cpuHasAvx() noexcept;
 
 /** Builds the signal from a history kept as the direct form leaves it (entry i, for i from 1,
     is the input i frames before the next one) and numFrames inputs read with the given
     stride. */
 template <int taps>
-inline void loadFirSignal (const float* history, const float* input, int stride, int numFrames, float* signal) noexcept
+inline void loadFirSignal (const float* history, const float* input, int stride, int numFrames,
+                           float* signal) noexcept
 {
     for (int j = 0; j < firSignalPad; ++j)
         signal[j] = 0.0f;

@@ -57,7 +57,8 @@ inline void rotateFrame (const Columns& m, const float* in, float* out) noexcept
     const __m128 x = _mm_set1_ps (in[1]);
     const __m128 y = _mm_set1_ps (in[2]);
     const __m128 z = _mm_set1_ps (in[3]);
-    const __m128 rotated = _mm_add_ps (_mm_add_ps (_mm_mul_ps (m.c0, x), _mm_mul_ps (m.c1, y)), _mm_mul_ps (m.c2, z));
+    const __m128 rotated = _mm_add_ps (_mm_add_ps (_mm_mul_ps (m.c0, x), _mm_mul_ps (m.c1, y)),
+                                       _mm_mul_ps (m.c2, z));
     _mm_storeu_ps (out, _mm_move_ss (rotated, w));
 }
 }

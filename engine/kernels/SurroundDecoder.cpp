@@ -6,6 +6,15 @@
 float surroundGains[5][4] {};
 LfeFilterState lfeFilter {};
 
+namespace
+{
+inline __m128 dot (const __m128* gains, __m128 w, __m128 x, __m128 y, __m128 z) noexcept
+{
+    const __m128 wx = _mm_add_ps (_mm_mul_ps (gains[0], w), _mm_mul_ps (gains[1], x));
+    return _mm_add_ps (_mm_add_ps (wx, _mm_mul_ps (gains[2], y)), _mm_mul_ps (gains[3], z));
+}
+}
+
 void decodeBFormatTo51 (const float* in, float* out, int numFrames)
 {
     if (numFrames <= 0)
@@ -27,14 +36,14 @@ void decodeBFormatTo51 (const float* in, float* out, int numFrames)
     {
         const float* v = in + 4 * n;
         float* frame = out + 6 * n;
-        const __m128 w = _mm_set1_ps (v[0]), x = _mm_set1_ps (v[1]), y = _mm_set1_ps (v[2]), z = _mm_set1_ps (v[3]);
+        const __m128 w = _mm_set1_ps (v[0]), x = _mm_set1_ps (v[1]);
+        const __m128 y = _mm_set1_ps (v[2]), z = _mm_set1_ps (v[3]);
 
-        const __m128 lrc = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (front[0], w), _mm_mul_ps (front[1], x)),
-                                                   _mm_mul_ps (front[2], y)), _mm_mul_ps (front[3], z));
-        const __m128 surround = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (back[0], w), _mm_mul_ps (back[1], x)),
-                                                        _mm_mul_ps (back[2], y)), _mm_mul_ps (back[3], z));
+        const __m128 lrc = dot (front, w, x, y, z);
+        const __m128 surround = dot (back, w, x, y, z);
 
-        const float low = lfe.b0 * v[0] + lfe.b1 * lfe.x1 + lfe.b2 * lfe.x2 + lfe.c1 * lfe.y1 + lfe.c2 * lfe.y2;
+        const float low = lfe.b0 * v[0] + lfe.b1 * lfe.x1 + lfe.b2 * lfe.x2
+                        + lfe.c1 * lfe.y1 + lfe.c2 * lfe.y2;
         lfe.x2 = lfe.x1;
         lfe.x1 = v[0];
         lfe.y2 = lfe.y1;
