@@ -1,0 +1,201 @@
+#include "engine/riff/PatchedInputStream.h"
+#include "engine/riff/RiffChunks.h"
+#include "support/RiffTestWriter.h"
+
+#include <gtest/gtest.h>
+#include <climits>
+
+namespace
+{
+std::string bytesOf (const juce::MemoryBlock& block)
+{
+    return std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+std::optional<std::string> rawIXmlOf (const juce::MemoryBlock& wav)
+{
+    juce::MemoryInputStream in (wav, false);
+    auto chunk = riff::findIXmlChunk (in);
+    return chunk ? std::optional<std::string> (bytesOf (*chunk)) : std::nullopt;
+}
+
+std::vector<riff::BytePatch> patchesOf (const juce::MemoryBlock& wav)
+{
+    juce::MemoryInputStream in (wav, false);
+    const auto layout = riff::scanChunks (in);
+    EXPECT_TRUE (layout.has_value());
+    return layout ? riff::juceReaderPatches (*layout, in) : std::vector<riff::BytePatch>();
+}
+
+const riffTest::WavFormat pcm;
+} // namespace
+
+TEST (RiffChunks, FindsTheFirstIXmlChunkWhereverItIs)
+{
+    const auto ixml = riffTest::ixmlChunk ("<BWFXML>odd</BWFXML>!");  // odd size: padded
+    const auto second = riffTest::ixmlChunk ("<second/>");
+    const auto fmt = riffTest::formatChunk (pcm);
+    const auto data = riffTest::dataChunk (pcm, riffTest::rampFrames (3, 4));
+    const auto junk = riffTest::rawChunk ("JUNK", "iXML\x05\0\0\0", 8);
+
+    const std::vector<std::vector<riffTest::Chunk>> layouts {
+        { fmt, ixml, data, second },
+        { riffTest::rawChunk ("JUNK", "abc"), ixml, fmt, data },
+        { fmt, data, junk, ixml },
+        { ixml, second, fmt, data },
+    };
+
+    for (auto container : { riffTest::Container::riff, riffTest::Container::rf64 })
+        for (const auto& chunks : layouts)
+            EXPECT_EQ (rawIXmlOf (riffTest::buildWav (chunks, container)), "<BWFXML>odd</BWFXML>!");
+}
+
+TEST (RiffChunks, NoIXmlChunk)
+{
+    const auto fmt = riffTest::formatChunk (pcm);
+    auto notWave = riffTest::buildWav ({ fmt, riffTest::ixmlChunk ("<x/>") });
+    notWave.copyFrom ("AVI ", 8, 4);
+
+    const std::vector<juce::MemoryBlock> files {
+        juce::MemoryBlock(),
+        juce::MemoryBlock ("RIFF\x04\0\0\0WAV", 11),
+        notWave,
+        riffTest::buildWav ({ fmt, riffTest::rawChunk ("data", "iXML\x04\0\0\0<x/>") }),
+        // JUCE's reader stops at an unknown chunk of size 0, and so do we.
+        riffTest::buildWav ({ fmt, riffTest::rawChunk ("JUNK", ""), riffTest::ixmlChunk ("<x/>") }),
+    };
+
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_FALSE (rawIXmlOf (files[i]).has_value()) << i;
+}
+
+TEST (RiffChunks, ChunkClaimingMoreThanTheFileIsCutAtTheEnd)
+{
+    auto ixml = riffTest::ixmlChunk ("<BWFXML>cut");
+    ixml.declaredSize = 5000;
+    const auto wav = riffTest::buildWav ({ riffTest::formatChunk (pcm), ixml });
+    EXPECT_EQ (rawIXmlOf (wav), std::string ("<BWFXML>cut") + '\0');  // its pad byte is in the file
+
+    const auto patches = patchesOf (wav);
+    ASSERT_EQ (patches.size(), 1u);
+    EXPECT_EQ (patches[0].offset, 12 + 8 + 16 + 4);
+    EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 12, 0, 0, 0 }));
+}
+
+TEST (RiffChunks, HexPairs)
+{
+    EXPECT_EQ (riff::toHexPairs ({}), "");
+    EXPECT_EQ (riff::toHexPairs (juce::MemoryBlock ("\0", 1)), "00");
+    EXPECT_EQ (riff::toHexPairs (juce::MemoryBlock ("<?\xff\x0a", 4)), "3c 3f ff 0a");
+}
+
+TEST (RiffChunks, NoPatchesForAWellFormedFile)
+{
+    riffTest::Bext bext;
+    bext.codingHistory = "Rec Mode=FuMa;";
+    const auto wav = riffTest::buildWav (pcm, riffTest::rampFrames (20, 4),
+                                         { riffTest::bextChunk (bext), riffTest::cueChunk ({ { 1, 4 } }),
+                                           riffTest::labelListChunk ({ { 1, "caf\xc3\xa9" } }),
+                                           riffTest::ixmlChunk ("<BWFXML/>", 64, 0) });
+    EXPECT_TRUE (patchesOf (wav).empty());
+
+    for (auto container : { riffTest::Container::riff, riffTest::Container::rf64 })
+    {
+        juce::MemoryInputStream in (riffTest::buildWav (pcm, riffTest::rampFrames (20, 4), {}, container), true);
+        const auto layout = riff::scanChunks (in);
+        ASSERT_TRUE (layout.has_value());
+        EXPECT_EQ (layout->isRF64, container == riffTest::Container::rf64);
+        ASSERT_EQ (layout->formats.size(), 1u);
+        EXPECT_EQ (layout->formats[0].numChannels, 4u);
+        EXPECT_EQ (layout->chunks.back().declaredSize, 20u * 12u);
+        EXPECT_TRUE (riff::juceReaderPatches (*layout, in).empty());
+    }
+}
+
+TEST (RiffChunks, TruncatedRf64DataIsCutInTheDs64Size)
+{
+    auto wav = riffTest::buildWav (pcm, riffTest::rampFrames (20, 4), {}, riffTest::Container::rf64);
+    wav.setSize (wav.getSize() - 30);
+    const auto patches = patchesOf (wav);
+    ASSERT_EQ (patches.size(), 1u);
+    EXPECT_EQ (patches[0].offset, 28);  // ds64 data size
+    EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 240 - 30, 0, 0, 0, 0, 0, 0, 0 }));
+}
+
+TEST (RiffChunks, TextsEndingInsideAUtf8SequenceHaveThatSequenceZeroed)
+{
+    // JUCE decodes these blocks without a terminator; its decoder would read past them.
+    struct Case { const char* name; riffTest::Chunk chunk; int64_t leadFromChunkEnd; };
+    const Case cases[] = {
+        { "iXML padded with FF", riffTest::ixmlChunk ("<BWFXML/>", 16, 0xff), 1 },
+        { "iXML ending in a lead byte", riffTest::ixmlChunk ("<BWFXML/>\xe2\x82"), 2 },
+        { "label ending in a lead byte", riffTest::rawChunk ("LIST", std::string ("adtllabl\x07\0\0\0\x01\0\0\0ab\xc3", 19)), 1 },
+        { "info value ending in a lead byte", riffTest::rawChunk ("LIST", std::string ("INFOIART\x03\0\0\0ab\xf0", 15)), 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto wav = riffTest::buildWav ({ riffTest::formatChunk (pcm), c.chunk });
+        const auto patches = patchesOf (wav);
+        const auto chunkEnd = (int64_t) wav.getSize() - (int64_t) (c.chunk.payload.getSize() & 1);
+        ASSERT_EQ (patches.size(), 1u) << c.name;
+        EXPECT_EQ (patches[0].offset, chunkEnd - c.leadFromChunkEnd) << c.name;
+        EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 0 })) << c.name;
+    }
+
+    // A complete sequence at the end, or a zero before the end, needs nothing.
+    for (const char* text : { "<A/>\xe2\x82\xac", "<A/>\0\xc3" })
+        EXPECT_TRUE (patchesOf (riffTest::buildWav ({ riffTest::formatChunk (pcm),
+                                                      riffTest::rawChunk ("iXML", text, 7) })).empty()) << text;
+}
+
+TEST (RiffChunks, ListWhosePaddedEndPassesTheFileIsCutToAnEvenSize)
+{
+    auto wav = riffTest::buildWav ({ riffTest::formatChunk (pcm), riffTest::rawChunk ("LIST", "adtlx") });
+    wav.setSize (wav.getSize() - 1);  // no pad byte
+    const auto patches = patchesOf (wav);
+    ASSERT_EQ (patches.size(), 1u);
+    EXPECT_EQ (patches[0].offset, 12 + 24 + 4);
+    EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 4, 0, 0, 0 }));
+}
+
+TEST (RiffChunks, FormatsJuceCannotReadSafely)
+{
+    struct Case { const char* name; riff::FormatFields fields; bool safe; };
+    const Case cases[] = {
+        { "4 x 24 bit", { 1, 4, 48000, 576000, 24 }, true },
+        { "float", { 3, 6, 96000, 2304000, 32 }, true },
+        { "no channels (JUCE rejects it)", { 1, 0, 48000, 0, 24 }, true },
+        { "12 bit", { 1, 4, 48000, 288000, 12 }, false },
+        { "2000 channels", { 1, 2000, 48000, 48000 * 6000, 24 }, false },
+        { "negative channel field", { 1, 0xffffffffu, 48000, 0, 16 }, false },
+        { "bits field above 64, frame from bytes per second", { 1, 4, 48000, 48000 * 16, 65 }, true },
+        { "bits field above 64, large frame", { 1, 1440, 48000, 48000 * 5900, 65 }, false },
+        { "bits field above 64, division by -1", { 1, 4, -1, INT_MIN, 65 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        riff::ChunkLayout layout;
+        layout.formats.push_back (c.fields);
+        EXPECT_EQ (riff::isSafeForJuceReader (layout), c.safe) << c.name;
+    }
+}
+
+TEST (RiffChunks, PatchedStreamShowsThePatchesWhereverTheReadsFall)
+{
+    const std::string text = "0123456789";
+    std::vector<riff::BytePatch> patches { { 2, { 'a', 'b' } }, { 9, { 'z' } } };
+    riff::PatchedInputStream in (std::make_unique<juce::MemoryInputStream> (text.data(), text.size(), true),
+                                 patches);
+    char part[4] = {};
+    EXPECT_EQ (in.read (part, 3), 3);
+    EXPECT_EQ (std::string (part, 3), "01a");
+    EXPECT_EQ (in.getPosition(), 3);
+
+    juce::MemoryBlock rest;
+    in.readIntoMemoryBlock (rest);
+    EXPECT_EQ (bytesOf (rest), "b45678z");
+    EXPECT_TRUE (in.isExhausted());
+    EXPECT_EQ (in.getTotalLength(), 10);
+}
