@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -262,18 +263,19 @@ TEST (Rotation, ASetterRacingTheDecoderHandsOverWholeSets)
     // Set k turns by k degrees over 1000 + k frames, so a block can tell whose counter and
     // whose target it started with.
     resetRotation();
-    std::atomic<bool> done { false };
-    std::thread setter ([&done]
+    std::atomic<bool> stop { false };
+    std::thread setter ([&stop]
     {
-        for (int k = 1; k <= 20000; ++k)
-            setRotationTarget (0, 0, (double) (k % 360), 1000u + (uint32_t) k);
-        done = true;
+        for (uint32_t k = 1; ! stop.load(); k = k % 20000 + 1)
+            setRotationTarget (0, 0, (double) (k % 360), 1000u + k);
     });
 
     float frame[4] = { 0, 1, 0, 0 };
     int mismatches = 0, ramps = 0;
     uint32_t lastCounter = 0;
-    while (! done.load())
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+    while (ramps < 2000 && std::chrono::steady_clock::now() < deadline)
     {
         rotateBFormat (frame, frame, 1);
         if (rotationRamp.counter != 0 && rotationRamp.counter + 1 != lastCounter)
@@ -287,6 +289,7 @@ TEST (Rotation, ASetterRacingTheDecoderHandsOverWholeSets)
         }
         lastCounter = rotationRamp.counter;
     }
+    stop = true;
     setter.join();
 
     EXPECT_GT (ramps, 0);
