@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -39,8 +40,14 @@ std::string literal (float value)
     if (value == 0.0f)
         return "0.0f";
 
+    // The shortest text that reads back as the same float.
     char text[32];
-    std::snprintf (text, sizeof (text), "%.9g", (double) value);
+    for (int digits = 6; digits <= 9; ++digits)
+    {
+        std::snprintf (text, sizeof (text), "%.*g", digits, (double) value);
+        if (std::strtof (text, nullptr) == value)
+            break;
+    }
     std::string result = text;
     if (result.find_first_of (".e") == std::string::npos)
         result += ".0";
