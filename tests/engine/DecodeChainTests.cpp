@@ -133,6 +133,31 @@ TEST (DecodeChain, CustomModeLeavesTheRotationWhereItStands)
     EXPECT_EQ (rotationRamp.counter, 768u - 74u);
 }
 
+TEST (DecodeChain, OnlyTheModeBeingDecodedAdvancesItsState)
+{
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        resetEngineKernels (0);
+        loadSyntheticBinauralFilters();
+        setCustomStereoTargets (300, 0, 60, 0, 768);
+        Blocks b;
+        b.in = reference::randomSignal (4 * 64, 5);
+
+        // One block in every mode first, so that every state is away from its load.
+        for (int warm = 0; warm < 4; ++warm)
+            decodeAmbisonicBlock (fuMa, 0, b.in.data(), b.out.data(), false, 64, warm);
+
+        const auto binaural = binauralFilters;
+        const auto lfe = lfeFilter;
+        const auto microphones = customStereoRamps;
+        decodeAmbisonicBlock (fuMa, 0, b.in.data(), b.out.data(), false, 64, mode);
+
+        EXPECT_EQ (std::memcmp (&binaural, &binauralFilters, sizeof (binaural)) == 0, mode != binauralMode) << mode;
+        EXPECT_EQ (std::memcmp (&lfe, &lfeFilter, sizeof (lfe)) == 0, mode != surroundMode) << mode;
+        EXPECT_EQ (std::memcmp (&microphones, &customStereoRamps, sizeof (microphones)) == 0, mode != customMode) << mode;
+    }
+}
+
 TEST (DecodeChain, CorrectionHistoriesFollowTheFileFlagNotTheMode)
 {
     resetEngineKernels (2);
