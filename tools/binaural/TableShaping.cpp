@@ -29,6 +29,11 @@ std::vector<std::complex<double>> spectrum (const std::vector<double>& response,
     return bins;
 }
 
+int leadTapsFor (double sampleRate)
+{
+    return (int) std::lround (9.0 * sampleRate / 96000.0);
+}
+
 int onsetOf (const BFormatResponses& responses, double scale)
 {
     int onset = (int) responses[0].size();
@@ -41,11 +46,6 @@ int onsetOf (const BFormatResponses& responses, double scale)
             }
     return onset;
 }
-}
-
-int leadTapsFor (double sampleRate)
-{
-    return (int) std::lround (9.0 * sampleRate / 96000.0);
 }
 
 double peakEarGain (const BFormatResponses& responses, double sampleRate)

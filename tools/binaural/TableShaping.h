@@ -15,10 +15,8 @@ double peakEarGain (const BFormatResponses& responses, double sampleRate);
 /** One rate row of the table: four responses of exactly tapCount taps. */
 using TableRow = std::array<std::vector<float>, 4>;
 
-/** Scales the responses, removes their common leading delay (the first tap any channel
-    would carry after rounding lands leadTapsFor (sampleRate) taps in), fades them out over
-    the last millisecond of tapCount and rounds every tap to a multiple of 1/32768. */
+/** Scales the responses, removes their common leading delay (the first tap that any channel
+    keeps after rounding lands 9 taps in at 96000 Hz, the same short latency at every rate),
+    fades them out over the last millisecond of tapCount taps and rounds every tap to a
+    multiple of 1/32768. */
 TableRow shapeForTable (const BFormatResponses& responses, double scale, double sampleRate, int tapCount);
-
-/** Zero taps kept before the onset: 9 at 96000 Hz, the same short latency at every rate. */
-int leadTapsFor (double sampleRate);

@@ -6,8 +6,6 @@
 #include "TableShaping.h"
 #include "VirtualSpeakerDecode.h"
 
-#include <mysofa.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
