@@ -69,7 +69,20 @@ void AudioPlayer::keepAudioThreadOut()
 void AudioPlayer::closeFile()
 {
     if (isPlaying())
-        pause();
+    {
+        if (ready.load())
+        {
+            pause();
+        }
+        else
+        {
+            // Inside openFile the audio thread is kept out and would never acknowledge a stop:
+            // the transport's pause would block for its full second. Detaching stops it at once;
+            // the listeners hear of it as they would from the transport.
+            detachSource();
+            sendChangeMessage();
+        }
+    }
 
     // The audio thread reads the file pointer outside the transport's lock.
     const bool wasReady = ready.load();

@@ -429,13 +429,15 @@ TEST_F (AudioPlayerTest, OpeningWhilePlayingWaitsForTheCallbackInProgress)
     EXPECT_EQ (block.getSample (1, 10), 0.0625f);
 }
 
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
 TEST_F (AudioPlayerTest, ChangeMessagesAreForwardedSynchronously)
 {
-    struct Counter : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-        int count = 0;
-    } counter;
+    ChangeCounter counter;
 
     auto* messages = juce::MessageManager::getInstance();
     player.addChangeListener (&counter);
@@ -448,6 +450,32 @@ TEST_F (AudioPlayerTest, ChangeMessagesAreForwardedSynchronously)
     player.play();
     messages->runDispatchLoopUntil (100);
     EXPECT_EQ (counter.count, 2) << "the transport's start reaches the player's listeners";
+
+    player.removeChangeListener (&counter);
+}
+
+TEST_F (AudioPlayerTest, AFailedOpenWhilePlayingStopsAndTellsTheListeners)
+{
+    ChangeCounter counter;
+    auto* messages = juce::MessageManager::getInstance();
+    player.addChangeListener (&counter);
+
+    prepare (48000.0);
+    const auto good = writeCoded ("playing.wav", 48000.0, 1.0);
+    ASSERT_TRUE (player.openFile (good));
+    player.play();
+    EXPECT_FALSE (isSilent (callback()));
+    messages->runDispatchLoopUntil (20);
+    const int started = counter.count;
+
+    EXPECT_FALSE (player.openFile (folder.file ("missing.wav")));
+    EXPECT_FALSE (player.isPlaying());
+    messages->runDispatchLoopUntil (50);
+    EXPECT_EQ (counter.count, started + 1) << "the listeners did not hear that playback stopped";
+
+    ASSERT_TRUE (player.openFile (good));
+    EXPECT_TRUE (isSilent (callback()));
+    EXPECT_EQ (player.getPosition(), 0.0) << "the next recording moved while paused";
 
     player.removeChangeListener (&counter);
 }

@@ -70,7 +70,7 @@ TEST (PlayerThreadSafety, SwappingRecordingsAndSettersWhileTheAudioThreadRenders
         {
             player.closeFile();
         }
-        else if (choice < 34 && ! player.isPlaying())
+        else if (choice < 36)
         {
             EXPECT_FALSE (player.openFile (folder.file ("missing.wav")));
         }
