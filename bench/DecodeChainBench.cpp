@@ -52,7 +52,9 @@ void chain (benchmark::State& state)
     int64_t i = 0;
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize (decodeAmbisonicBlock (aFormat, 0, f.block (i++), f.out.data(), true, blockFrames, mode));
+        const int channels = decodeAmbisonicBlock (aFormat, 0, f.block (i++), f.out.data(), true,
+                                                   blockFrames, mode);
+        benchmark::DoNotOptimize (channels);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockFrames);
@@ -65,7 +67,9 @@ void chainReference (benchmark::State& state)
     int64_t i = 0;
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize (f.ref->decode (aFormat, 0, f.block (i++), f.out.data(), true, blockFrames, mode));
+        const int channels = f.ref->decode (aFormat, 0, f.block (i++), f.out.data(), true,
+                                            blockFrames, mode);
+        benchmark::DoNotOptimize (channels);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * blockFrames);

@@ -1,5 +1,5 @@
 // Frames per second of each kernel beside the frame-by-frame reference loop, single thread,
-// 64-frame blocks. Arguments: rate row (1 = 48 kHz, 2 = 96 kHz).
+// 64-frame blocks. Argument: rate row (1 = 48 kHz, 2 = 96 kHz).
 #include "engine/kernels/AFormatConversion.h"
 #include "engine/kernels/CorrectionFilter.h"
 #include "engine/kernels/CustomStereo.h"
@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -39,7 +40,8 @@ struct Fixture
     const float* block (int64_t i) const { return in.data() + 4 * blockFrames * (i % numBlocks); }
 };
 
-template <typename Body>
+using Body = void (*) (Fixture&, int64_t);
+
 void run (benchmark::State& state, Body body)
 {
     Fixture f ((int) state.range (0));
@@ -54,55 +56,54 @@ void run (benchmark::State& state, Body body)
     state.SetItemsProcessed (state.iterations() * blockFrames);
 }
 
-void aFormat (benchmark::State& s)          { run (s, [] (Fixture& f, int64_t i) { convertAFormatToBFormat (f.block (i), f.work.data(), 0, blockFrames); }); }
-void aFormatReference (benchmark::State& s) { run (s, [] (Fixture& f, int64_t i) { f.ref->convertAFormat (f.block (i), f.work.data(), 0, blockFrames); }); }
-void correction (benchmark::State& s)       { run (s, [] (Fixture& f, int64_t i) { applyCorrectionFilter (f.block (i), f.work.data(), true, blockFrames); }); }
-void correctionReference (benchmark::State& s) { run (s, [] (Fixture& f, int64_t i) { f.ref->correct (f.block (i), f.work.data(), true, blockFrames); }); }
+// Rotation keeps a ramp running half of the time.
+const struct { const char* name; Body engine; Body reference; } kernels[] = {
+    { "aFormat",
+      [] (Fixture& f, int64_t i) { convertAFormatToBFormat (f.block (i), f.work.data(), 0, blockFrames); },
+      [] (Fixture& f, int64_t i) { f.ref->convertAFormat (f.block (i), f.work.data(), 0, blockFrames); } },
+    { "correction",
+      [] (Fixture& f, int64_t i) { applyCorrectionFilter (f.block (i), f.work.data(), true, blockFrames); },
+      [] (Fixture& f, int64_t i) { f.ref->correct (f.block (i), f.work.data(), true, blockFrames); } },
+    { "rotation",
+      [] (Fixture& f, int64_t i)
+      {
+          if (i % 32 == 0)
+              setRotationTarget ((double) (i % 360), 10, 20, 1024);
+          rotateBFormat (f.block (i), f.work.data(), blockFrames);
+      },
+      [] (Fixture& f, int64_t i)
+      {
+          if (i % 32 == 0)
+              f.ref->setRotation ((double) (i % 360), 10, 20, 1024);
+          f.ref->rotate (f.block (i), f.work.data(), blockFrames);
+      } },
+    { "customStereo",
+      [] (Fixture& f, int64_t i) { renderCustomStereo (f.block (i), f.out.data(), blockFrames); },
+      [] (Fixture& f, int64_t i) { f.ref->customStereo (f.block (i), f.out.data(), blockFrames); } },
+    { "stereo",
+      [] (Fixture& f, int64_t i) { renderStereo (f.block (i), f.out.data(), blockFrames); },
+      [] (Fixture& f, int64_t i) { f.ref->stereo (f.block (i), f.out.data(), blockFrames); } },
+    { "binaural",
+      [] (Fixture& f, int64_t i) { renderBinaural (f.block (i), f.out.data(), blockFrames); },
+      [] (Fixture& f, int64_t i) { f.ref->binauralRender (f.block (i), f.out.data(), blockFrames); } },
+    { "surround",
+      [] (Fixture& f, int64_t i) { decodeBFormatTo51 (f.block (i), f.out.data(), blockFrames); },
+      [] (Fixture& f, int64_t i) { f.ref->surround (f.block (i), f.out.data(), blockFrames); } },
+};
+}
 
-void rotation (benchmark::State& s)
+int main (int argc, char** argv)
 {
-    run (s, [] (Fixture& f, int64_t i)
+    for (const auto& kernel : kernels)
     {
-        if (i % 32 == 0)   // keep a ramp running half of the time
-            setRotationTarget ((double) (i % 360), 10, 20, 1024);
-        rotateBFormat (f.block (i), f.work.data(), blockFrames);
-    });
+        benchmark::RegisterBenchmark ((std::string (kernel.name) + "/engine").c_str(), run, kernel.engine)
+            ->Arg (1)->Arg (2)->ArgName ("rateRow");
+        benchmark::RegisterBenchmark ((std::string (kernel.name) + "/reference").c_str(), run, kernel.reference)
+            ->Arg (1)->Arg (2)->ArgName ("rateRow");
+    }
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
-
-void rotationReference (benchmark::State& s)
-{
-    run (s, [] (Fixture& f, int64_t i)
-    {
-        if (i % 32 == 0)
-            f.ref->setRotation ((double) (i % 360), 10, 20, 1024);
-        f.ref->rotate (f.block (i), f.work.data(), blockFrames);
-    });
-}
-
-void customStereo (benchmark::State& s)          { run (s, [] (Fixture& f, int64_t i) { renderCustomStereo (f.block (i), f.out.data(), blockFrames); }); }
-void customStereoReference (benchmark::State& s) { run (s, [] (Fixture& f, int64_t i) { f.ref->customStereo (f.block (i), f.out.data(), blockFrames); }); }
-void stereo (benchmark::State& s)                { run (s, [] (Fixture& f, int64_t i) { renderStereo (f.block (i), f.out.data(), blockFrames); }); }
-void stereoReference (benchmark::State& s)       { run (s, [] (Fixture& f, int64_t i) { f.ref->stereo (f.block (i), f.out.data(), blockFrames); }); }
-void binaural (benchmark::State& s)              { run (s, [] (Fixture& f, int64_t i) { renderBinaural (f.block (i), f.out.data(), blockFrames); }); }
-void binauralReference (benchmark::State& s)     { run (s, [] (Fixture& f, int64_t i) { f.ref->binauralRender (f.block (i), f.out.data(), blockFrames); }); }
-void surround (benchmark::State& s)              { run (s, [] (Fixture& f, int64_t i) { decodeBFormatTo51 (f.block (i), f.out.data(), blockFrames); }); }
-void surroundReference (benchmark::State& s)     { run (s, [] (Fixture& f, int64_t i) { f.ref->surround (f.block (i), f.out.data(), blockFrames); }); }
-}
-
-#define KERNEL_BENCH(fn) BENCHMARK (fn)->Arg (1)->Arg (2)->ArgName ("rateRow")
-KERNEL_BENCH (aFormat);
-KERNEL_BENCH (aFormatReference);
-KERNEL_BENCH (correction);
-KERNEL_BENCH (correctionReference);
-KERNEL_BENCH (rotation);
-KERNEL_BENCH (rotationReference);
-KERNEL_BENCH (customStereo);
-KERNEL_BENCH (customStereoReference);
-KERNEL_BENCH (stereo);
-KERNEL_BENCH (stereoReference);
-KERNEL_BENCH (binaural);
-KERNEL_BENCH (binauralReference);
-KERNEL_BENCH (surround);
-KERNEL_BENCH (surroundReference);
-
-BENCHMARK_MAIN();

@@ -15,6 +15,11 @@ namespace
 using Frame = std::array<float, 4>;
 constexpr float g = 0.40831938f;
 
+std::vector<float> historyOf (const CorrectionFilterState& state, int slot)
+{
+    return std::vector<float> (state.slots[slot].history, state.slots[slot].history + 64);
+}
+
 Frame convert (Frame in, int position)
 {
     Frame out { 9, 9, 9, 9 };
@@ -150,8 +155,7 @@ TEST (CorrectionFilterHistory, OffCopiesExactlyAndStandsStillThenResumes)
     applyCorrectionFilter (second.data(), copied.data(), false, 64);
     EXPECT_EQ (copied, second);
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ (std::vector<float> (before.slots[k].history, before.slots[k].history + 64),
-                   std::vector<float> (correctionFilters.slots[k].history, correctionFilters.slots[k].history + 64));
+        EXPECT_EQ (historyOf (before, k), historyOf (correctionFilters, k));
 
     std::vector<float> resumed (third), expectedResumed (third.size());
     applyCorrectionFilter (resumed.data(), resumed.data(), true, 17);
@@ -217,8 +221,7 @@ TEST (CorrectionFilterStreaming, MatchesDirectFormBitForBitOverRandomBlocks)
 
         EXPECT_EQ (out, expected) << "row " << row;
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ (std::vector<float> (correctionFilters.slots[k].history, correctionFilters.slots[k].history + 64),
-                       ref.correction[k].history) << "slot " << k;
+            EXPECT_EQ (historyOf (correctionFilters, k), ref.correction[k].history) << "slot " << k;
     }
 }
 

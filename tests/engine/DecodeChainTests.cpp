@@ -58,8 +58,9 @@ TEST (DecodeChain, AmbiXEntersTheCorrectionFilterAsFuMa)
 
 TEST (DecodeChain, DecodedAndUnknownRecordingsWriteNothing)
 {
-    const int32_t formats[] = { codeOf (AmbiFormat::Binaural), codeOf (AmbiFormat::Stereo), codeOf (AmbiFormat::Surround),
-                                codeOf (AmbiFormat::CustomStereo), codeOf (AmbiFormat::Unknown), -1, 8 };
+    const int32_t formats[] = { codeOf (AmbiFormat::Binaural), codeOf (AmbiFormat::Stereo),
+                                codeOf (AmbiFormat::Surround), codeOf (AmbiFormat::CustomStereo),
+                                codeOf (AmbiFormat::Unknown), -1, 8 };
 
     for (int32_t format : formats)
     {
@@ -94,14 +95,16 @@ TEST (DecodeChain, ResultAndWrittenChannelsByMode)
             b.in[i] = 0.25f + (float) (i % 7) * 0.1f;
         const auto inBefore = b.in;
 
-        EXPECT_EQ (decodeAmbisonicBlock (fuMa, 0, b.in.data(), b.out.data(), false, 40, c.mode), c.channels) << c.mode;
+        const int channels = decodeAmbisonicBlock (fuMa, 0, b.in.data(), b.out.data(), false, 40, c.mode);
+        EXPECT_EQ (channels, c.channels) << c.mode;
         EXPECT_EQ (b.in, inBefore);
 
         for (int n = 0; n < 64; ++n)
             for (int ch = 0; ch < 6; ++ch)
             {
                 const bool written = n < 40 && ch < c.channels;
-                EXPECT_EQ (b.out[(size_t) (6 * n + ch)] != 9.0f, written) << "mode " << c.mode << " frame " << n << " channel " << ch;
+                EXPECT_EQ (b.out[(size_t) (6 * n + ch)] != 9.0f, written)
+                    << "mode " << c.mode << " frame " << n << " channel " << ch;
             }
     }
 }
@@ -152,9 +155,12 @@ TEST (DecodeChain, OnlyTheModeBeingDecodedAdvancesItsState)
         const auto microphones = customStereoRamps;
         decodeAmbisonicBlock (fuMa, 0, b.in.data(), b.out.data(), false, 64, mode);
 
-        EXPECT_EQ (std::memcmp (&binaural, &binauralFilters, sizeof (binaural)) == 0, mode != binauralMode) << mode;
-        EXPECT_EQ (std::memcmp (&lfe, &lfeFilter, sizeof (lfe)) == 0, mode != surroundMode) << mode;
-        EXPECT_EQ (std::memcmp (&microphones, &customStereoRamps, sizeof (microphones)) == 0, mode != customMode) << mode;
+        const bool binauralStill = std::memcmp (&binaural, &binauralFilters, sizeof (binaural)) == 0;
+        const bool lfeStill = std::memcmp (&lfe, &lfeFilter, sizeof (lfe)) == 0;
+        const bool microphonesStill = std::memcmp (&microphones, &customStereoRamps, sizeof (microphones)) == 0;
+        EXPECT_EQ (binauralStill, mode != binauralMode) << mode;
+        EXPECT_EQ (lfeStill, mode != surroundMode) << mode;
+        EXPECT_EQ (microphonesStill, mode != customMode) << mode;
     }
 }
 
@@ -220,14 +226,16 @@ TEST (DecodeChainStreaming, MatchesReferenceInEveryModeAndFormat)
     const auto signal = reference::randomSignal (4 * totalFrames, 90);
     const auto angles = reference::randomSignal (4 * 400, 91);
     const struct { int32_t format, position; } sources[] = {
-        { fuMa, 0 }, { ambiX, 0 }, { aFormat, 0 }, { aFormat, 1 }, { aFormat, 2 }, { aFormat, 3 }, { aFormat, 4 }
+        { fuMa, 0 }, { ambiX, 0 }, { aFormat, 0 }, { aFormat, 1 },
+        { aFormat, 2 }, { aFormat, 3 }, { aFormat, 4 }
     };
 
     for (int mode = -1; mode < 4; ++mode)
     {
         for (const auto& source : sources)
         {
-            SCOPED_TRACE (testing::Message() << "mode " << mode << ", format " << source.format << "/" << source.position);
+            SCOPED_TRACE (testing::Message() << "mode " << mode << ", format " << source.format
+                                             << "/" << source.position);
             const int row = (source.position + mode + 3) % 3;
             resetEngineKernels (row);
             if (mode == binauralMode)
@@ -269,8 +277,10 @@ TEST (DecodeChainStreaming, MatchesReferenceInEveryModeAndFormat)
                 std::copy_n (signal.data() + 4 * start, 4 * count, in.data());
                 std::fill (in.begin() + 4 * count, in.end(), 1e6f);   // past numFrames: never used
 
-                const int channels = decodeAmbisonicBlock (source.format, source.position, in.data(), out.data(), correction, count, blockMode);
-                const int expectedChannels = ref.decode (source.format, source.position, in.data(), expected.data(), correction, count, blockMode);
+                const int channels = decodeAmbisonicBlock (source.format, source.position, in.data(),
+                                                           out.data(), correction, count, blockMode);
+                const int expectedChannels = ref.decode (source.format, source.position, in.data(),
+                                                         expected.data(), correction, count, blockMode);
                 ASSERT_EQ (channels, expectedChannels);
                 if (out != expected)
                     ++mismatches;

@@ -63,7 +63,8 @@ TEST (KernelAllocation, TheChainAndTheSettersNeverAllocate)
             setRotationTarget (block * 0.5, 10, -block * 0.25, 768);
         if (block % 11 == 0)
             setCustomStereoTargets (330, block * 0.1, 30, 0, 768);
-        decodeAmbisonicBlock (formats[block % 3], block % 5, signal.data(), out.data(), block % 2 == 0, 1 + block % 64, mode);
+        decodeAmbisonicBlock (formats[block % 3], block % 5, signal.data(), out.data(),
+                              block % 2 == 0, 1 + block % 64, mode);
     }
     resetRotation();
     counting = false;

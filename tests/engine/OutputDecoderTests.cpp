@@ -21,6 +21,12 @@ void loadSyntheticBinauralFilters (uint32_t seed)
     }
 }
 
+std::vector<float> historyOf (int channel)
+{
+    const float* history = binauralFilters.channels[channel].history;
+    return std::vector<float> (history, history + 512);
+}
+
 std::vector<float> frame (float w, float x, float y, float z) { return { w, x, y, z }; }
 
 template <typename Kernel>
@@ -187,9 +193,9 @@ TEST (BinauralDecoder, LoadCopiesTheRowAndZeroesHistories)
         loadBinauralFilters (row);
         for (int k = 0; k < 4; ++k)
         {
-            EXPECT_EQ (0, std::memcmp (binauralFilters.channels[k].coefficients, binauralFilterTable[row][k], 512 * sizeof (float)));
-            EXPECT_EQ (std::vector<float> (binauralFilters.channels[k].history, binauralFilters.channels[k].history + 512),
-                       std::vector<float> (512, 0.0f));
+            EXPECT_EQ (0, std::memcmp (binauralFilters.channels[k].coefficients,
+                                       binauralFilterTable[row][k], 512 * sizeof (float)));
+            EXPECT_EQ (historyOf (k), std::vector<float> (512, 0.0f));
         }
     }
 }
@@ -200,7 +206,9 @@ TEST (OutputDecoderStreaming, MatchesReferenceOverLongRandomSignals)
     const auto in = reference::randomSignal (4 * total, 70);
 
     // Synthetic filters exercise every tap; the real rows check the table's own data.
-    const struct { int row; bool synthetic; } setups[] = { { 0, true }, { 0, false }, { 1, false }, { 2, false } };
+    const struct { int row; bool synthetic; } setups[] = {
+        { 0, true }, { 0, false }, { 1, false }, { 2, false }
+    };
 
     for (const auto& setup : setups)
     {
@@ -233,8 +241,7 @@ TEST (OutputDecoderStreaming, MatchesReferenceOverLongRandomSignals)
         EXPECT_EQ (surround, expectedSurround);
         EXPECT_EQ (stereo, expectedStereo);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ (std::vector<float> (binauralFilters.channels[k].history, binauralFilters.channels[k].history + 512),
-                       ref.binaural[k].history) << "channel " << k;
+            EXPECT_EQ (historyOf (k), ref.binaural[k].history) << "channel " << k;
         EXPECT_EQ (lfeFilter.y1, ref.lfeMemory[2]);
         EXPECT_EQ (lfeFilter.x2, ref.lfeMemory[1]);
     }

@@ -26,7 +26,10 @@ void rotateInBlocks (std::vector<float>& frames, int blockSize)
 {
     const int total = (int) frames.size() / 4;
     for (int start = 0; start < total; start += blockSize)
-        rotateBFormat (frames.data() + 4 * start, frames.data() + 4 * start, std::min (blockSize, total - start));
+    {
+        float* block = frames.data() + 4 * start;
+        rotateBFormat (block, block, std::min (blockSize, total - start));
+    }
 }
 
 std::vector<float> matrixOf (const float* m) { return std::vector<float> (m, m + 9); }
@@ -76,7 +79,8 @@ TEST (Rotation, AnglesTurnTheFieldAsStated)
         float m[9];
         rotationMatrixFor (c.roll, c.vertical, c.horizontal, m);
         for (int i = 0; i < 9; ++i)
-            EXPECT_NEAR (m[i], c.matrix[i], 2.1e-11) << c.roll << " " << c.vertical << " " << c.horizontal << " entry " << i;
+            EXPECT_NEAR (m[i], c.matrix[i], 2.1e-11)
+                << c.roll << " " << c.vertical << " " << c.horizontal << " entry " << i;
     }
 }
 
@@ -87,11 +91,15 @@ TEST (Rotation, MatrixIsTheProductOfTheThreeTurns)
 
     for (size_t t = 0; t < 20; ++t)
     {
-        const double roll = angles[3 * t] * 360.0, vertical = angles[3 * t + 1] * 180.0, horizontal = angles[3 * t + 2] * 360.0;
+        const double roll = angles[3 * t] * 360.0;
+        const double vertical = angles[3 * t + 1] * 180.0;
+        const double horizontal = angles[3 * t + 2] * 360.0;
         const double a = (360 - roll) * k, b = (360 - vertical) * k, h = horizontal * k;
-        const double rx[3][3] = { { 1, 0, 0 }, { 0, std::cos (a), -std::sin (a) }, { 0, std::sin (a), std::cos (a) } };
-        const double ry[3][3] = { { std::cos (b), 0, std::sin (b) }, { 0, 1, 0 }, { -std::sin (b), 0, std::cos (b) } };
-        const double rz[3][3] = { { std::cos (h), -std::sin (h), 0 }, { std::sin (h), std::cos (h), 0 }, { 0, 0, 1 } };
+        const double sa = std::sin (a), ca = std::cos (a), sb = std::sin (b), cb = std::cos (b);
+        const double sh = std::sin (h), ch = std::cos (h);
+        const double rx[3][3] = { { 1, 0, 0 }, { 0, ca, -sa }, { 0, sa, ca } };
+        const double ry[3][3] = { { cb, 0, sb }, { 0, 1, 0 }, { -sb, 0, cb } };
+        const double rz[3][3] = { { ch, -sh, 0 }, { sh, ch, 0 }, { 0, 0, 1 } };
 
         float m[9];
         rotationMatrixFor (roll, vertical, horizontal, m);
@@ -242,7 +250,8 @@ TEST (Rotation, StreamingMatchesReferenceWithSettersBetweenBlocks)
     {
         if (random() % 6 == 0 && call < 100)
         {
-            const double r = angles[3 * call] * 180, v = angles[3 * call + 1] * 90, h = angles[3 * call + 2] * 180;
+            const double r = angles[3 * call] * 180, v = angles[3 * call + 1] * 90;
+            const double h = angles[3 * call + 2] * 180;
             const uint32_t n = (random() % 2) ? 705u : 1536u;
             setRotationTarget (r, v, h, n);
             ref.setRotation (r, v, h, n);

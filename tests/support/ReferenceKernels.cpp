@@ -119,14 +119,16 @@ void Kernels::copyFromEngine()
     std::copy_n (memory, 5, lfe);
     std::copy_n (memory + 5, 4, lfeMemory);
 
-    auto copyRamp = [] (Ramp& to, const float* target, const float* current, const float* increment, uint32_t counter)
+    auto copyRamp = [] (Ramp& to, const float* target, const float* current,
+                        const float* increment, uint32_t counter)
     {
         std::copy_n (target, to.size, to.target);
         std::copy_n (current, to.size, to.current);
         std::copy_n (increment, to.size, to.increment);
         to.counter = counter;
     };
-    copyRamp (rotation, rotationRamp.target, rotationRamp.current, rotationRamp.increment, rotationRamp.counter);
+    const auto& r0 = rotationRamp;
+    copyRamp (rotation, r0.target, r0.current, r0.increment, r0.counter);
     const auto& l = customStereoRamps.left;
     const auto& r = customStereoRamps.right;
     copyRamp (left, l.target, l.current, l.increment, l.counter);
