@@ -111,5 +111,12 @@ bool convertToBFormat (const juce::File& source, AmbiFormat target, const juce::
     if (file == nullptr)
         return false;
 
-    return writeConversion (*file, target, output, correctionFilterEnabled.load(), opener);
+    try
+    {
+        return writeConversion (*file, target, output, correctionFilterEnabled.load(), opener);
+    }
+    catch (const std::exception&)  // e.g. out of memory: silent, like a failed write
+    {
+        return false;
+    }
 }

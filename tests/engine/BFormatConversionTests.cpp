@@ -239,10 +239,11 @@ TEST_F (BFormatConversionTest, WrittenFileReadsBackWithItsMetadata)
         AmbiFormat target;
         bool correction;
         const char* correctionText;
+        const char* trackNames;
     };
     const Case cases[] = {
-        { AmbiFormat::FuMa, true, "Correction Filter=On  ;" },
-        { AmbiFormat::AmbiX, false, "Correction Filter=Off ;" },
+        { AmbiFormat::FuMa, true, "Correction Filter=On  ;", "WXYZ" },
+        { AmbiFormat::AmbiX, false, "Correction Filter=Off ;", "WYZX" },
     };
     for (const auto& c : cases)
     {
@@ -268,6 +269,20 @@ TEST_F (BFormatConversionTest, WrittenFileReadsBackWithItsMetadata)
         EXPECT_EQ (back.cuePoints[0].offset, 10u);
         EXPECT_EQ (back.cuePoints[1].identifier, 2);
         EXPECT_EQ (back.cuePoints[1].label, "end");
+
+        juce::FileInputStream stream (output);
+        const auto ixml = riff::findIXmlChunk (stream);
+        ASSERT_TRUE (ixml.has_value());
+        const auto text = ixml->toString();
+        EXPECT_TRUE (text.contains ("<TOTAL_FILES>1</TOTAL_FILES>"));
+        EXPECT_TRUE (text.contains ("<TRACK_COUNT>4</TRACK_COUNT>"));
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto track = "<CHANNEL_INDEX>" + juce::String (i + 3) + "</CHANNEL_INDEX>\r\n\t\t\t<INTERLEAVE_INDEX>"
+                             + juce::String (i + 1) + "</INTERLEAVE_INDEX>\r\n\t\t\t<NAME>"
+                             + juce::String::charToString (c.trackNames[i]) + "</NAME>";
+            EXPECT_TRUE (text.contains (track)) << track << " not in\n" << text;
+        }
 
         const auto chunks = riffChunkIds (output);
         EXPECT_EQ (chunks.indexOf ("iXML"), chunks.size() - 1) << chunks.joinIntoString (",");

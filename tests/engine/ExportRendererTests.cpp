@@ -385,6 +385,18 @@ TEST_F (ExportRendererTest, WrittenFilesReadBackAsWhatTheyHold)
         EXPECT_EQ (back.cuePoints[0].label, "inside");
         EXPECT_TRUE (back.reader->metadataValues[juce::WavAudioFormat::bwavCodingHistory].contains ("Correction Filter=On"));
 
+        juce::FileInputStream stream (output);
+        const auto ixml = riff::findIXmlChunk (stream);
+        ASSERT_TRUE (ixml.has_value());
+        const auto text = ixml->toString();
+        EXPECT_TRUE (text.contains ("<TRACK_COUNT>" + juce::String (c.channels) + "</TRACK_COUNT>")) << text;
+        const juce::StringArray names = c.channels == 6
+            ? juce::StringArray { "Front Left", "Front Right", "Front Center", "Low Frequency", "Back Left", "Back Right" }
+            : juce::StringArray { "L", "R" };
+        for (const auto& name : names)
+            EXPECT_TRUE (text.contains ("<NAME>" + name + "</NAME>")) << name << " not in\n" << text;
+        EXPECT_FALSE (text.contains ("<NAME>Tr")) << "tracks of the source left over:\n" << text;
+
         const auto chunks = riffChunkIds (output);
         EXPECT_EQ (chunks.indexOf ("bext") >= 0, true) << chunks.joinIntoString (",");
         EXPECT_EQ (chunks.indexOf ("cue ") >= 0, true) << chunks.joinIntoString (",");
