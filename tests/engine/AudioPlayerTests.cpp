@@ -1,4 +1,5 @@
 #include "engine/AmbiFormat.h"
+#include "engine/EngineFlags.h"
 #include "engine/HVFile.h"
 #include "engine/kernels/CustomStereo.h"
 #include "engine/kernels/RateRow.h"
@@ -365,6 +366,22 @@ TEST_F (AudioPlayerTest, GainAppliesAndPersistsAcrossOpens)
     const auto block = callback();
     EXPECT_EQ (block.getSample (1, 7), 0.5f * 0.125f);
     EXPECT_EQ (block.getSample (3, 100), 0.5f * 0.375f);
+}
+
+TEST_F (AudioPlayerTest, TheCallbackIsSilentAndStillWhileTheEngineIsTaken)
+{
+    prepare (48000.0);
+    ASSERT_TRUE (player.openFile (writeCoded ("taken.wav", 48000.0, 1.0)));
+    player.play();
+    EXPECT_EQ (framePositionOf (callback().getSample (0, 0)), 0);
+
+    {
+        ScopedEngineTakeover exportRunning;
+        EXPECT_TRUE (isSilent (callback()));
+        EXPECT_TRUE (isSilent (callback()));
+    }
+
+    EXPECT_EQ (framePositionOf (callback().getSample (0, 0)), blockSize) << "playback moved while silent";
 }
 
 /** Passes the four input channels through and can hold the audio thread inside a block. */

@@ -369,6 +369,7 @@ TEST_F (JackPlayback, ResamplingKeepsThePitch)
     openDevice (server44100);
     if (IsSkipped() || HasFatalFailure())
         return;
+    ASSERT_EQ (deviceRate, 44100.0);
 
     juce::AudioBuffer<float> sine (4, 48000);
     sine.clear();
