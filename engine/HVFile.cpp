@@ -35,7 +35,7 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
         return nullptr;
 
     fileStream = opened.get();
-    auto patches = riff::juceReaderPatches (*layout, scan);
+    auto patches = riff::juceReaderPatches (*layout);
     std::unique_ptr<juce::InputStream> stream;
 
     if (patches.empty())

@@ -2,6 +2,8 @@
 
 #include "engine/AmbiFormat.h"
 
+#include <algorithm>
+
 namespace
 {
 /** As atoi reads it: blanks, an optional sign, then digits; 0 without digits. Wraps instead
@@ -173,10 +175,12 @@ juce::String readIXMLText (const juce::AudioFormatReader& reader)
 
     juce::MemoryBlock bytes;
     bytes.loadFromHexString (hex.replace ("ff", "00"));
+    auto* data = static_cast<const char*> (bytes.getData());
+    const auto length = (int) (std::find (data, data + bytes.getSize(), '\0') - data);
 
-    // Terminated copy: JUCE's UTF-8 decoder may look past a sized block's last byte.
-    bytes.append ("", 1);
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()));
+    // Sized, so that JUCE copies the bytes as they are: decoding invalid UTF-8 up to a
+    // terminator miscounts and overruns its own allocation.
+    return juce::String::fromUTF8 (data, length);
 }
 
 void readRecordingMetadata (const juce::String& fullPath, const juce::AudioFormatReader& reader,

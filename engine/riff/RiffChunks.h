@@ -73,11 +73,12 @@ struct BytePatch
     that turns negative); such a file is treated as one the reader rejects. */
 bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
 
-/** The patches that keep JUCE's reader inside the file: every chunk that claims more bytes
-    than the stream holds is cut at the end of the stream (for RF64 data in the ds64 size),
-    and a text that JUCE decodes and that ends inside a UTF-8 sequence has that last sequence
-    zeroed, since JUCE's decoder would read past the end of its copy. Sorted by offset. */
-std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::InputStream& stream);
+/** The size patches that keep JUCE's reader inside the file: every chunk that claims more
+    bytes than the stream holds is cut at the end of the stream (RF64 data in the ds64 size),
+    so that JUCE allocates no more than the file holds and reports the audio that is there.
+    A LIST chunk is also cut to an even size when its padded end lies past the stream: JUCE's
+    walk of its sub-chunks would otherwise never end. Sorted by offset. */
+std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout);
 
 /** The metadata to hand to juce::WavAudioFormat::createWriterFor for a file whose iXML chunk
     appendIXmlChunk writes afterwards: outputMetadata without its "iXml" key (any case) and

@@ -5,6 +5,7 @@
 #include "support/RiffTestWriter.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace
 {
@@ -198,6 +199,7 @@ TEST (RecordingMetadata, IXmlTextStopsAtTheFirstZeroOrFFByte)
         { std::string ("<A>\0<B>", 7), "<A>" },
         { "caf\xc3\xa9", "caf\xc3\xa9" },
         { "ends inside \xc3", "ends inside \xc3" },  // decoded as JUCE decodes it, without reading on
+        { "<A>\xc0\x80\xf0\x80</A>", "<A>\xc0\x80\xf0\x80</A>" },  // invalid UTF-8 kept as it is
         { "", "" },
     };
 
@@ -206,7 +208,7 @@ TEST (RecordingMetadata, IXmlTextStopsAtTheFirstZeroOrFFByte)
         juce::StringPairArray metadata;
         metadata.set ("iXML", hexOf (c.bytes));
         MetadataOnlyReader reader (4, metadata);
-        EXPECT_EQ (readIXMLText (reader), juce::String::fromUTF8 (c.text)) << c.bytes;
+        EXPECT_EQ (readIXMLText (reader), juce::String::fromUTF8 (c.text, (int) std::strlen (c.text))) << c.bytes;
     }
 
     MetadataOnlyReader withoutChunk (4, {});

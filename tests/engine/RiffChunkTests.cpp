@@ -24,7 +24,7 @@ std::vector<riff::BytePatch> patchesOf (const juce::MemoryBlock& wav)
     juce::MemoryInputStream in (wav, false);
     const auto layout = riff::scanChunks (in);
     EXPECT_TRUE (layout.has_value());
-    return layout ? riff::juceReaderPatches (*layout, in) : std::vector<riff::BytePatch>();
+    return layout ? riff::juceReaderPatches (*layout) : std::vector<riff::BytePatch>();
 }
 
 const riffTest::WavFormat pcm;
@@ -108,7 +108,7 @@ TEST (RiffChunks, NoPatchesForAWellFormedFile)
         ASSERT_EQ (layout->formats.size(), 1u);
         EXPECT_EQ (layout->formats[0].numChannels, 4u);
         EXPECT_EQ (layout->chunks.back().declaredSize, 20u * 12u);
-        EXPECT_TRUE (riff::juceReaderPatches (*layout, in).empty());
+        EXPECT_TRUE (riff::juceReaderPatches (*layout).empty());
     }
 }
 
@@ -120,33 +120,6 @@ TEST (RiffChunks, TruncatedRf64DataIsCutInTheDs64Size)
     ASSERT_EQ (patches.size(), 1u);
     EXPECT_EQ (patches[0].offset, 28);  // ds64 data size
     EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 240 - 30, 0, 0, 0, 0, 0, 0, 0 }));
-}
-
-TEST (RiffChunks, TextsEndingInsideAUtf8SequenceHaveThatSequenceZeroed)
-{
-    // JUCE decodes these blocks without a terminator; its decoder would read past them.
-    struct Case { const char* name; riffTest::Chunk chunk; int64_t leadFromChunkEnd; };
-    const Case cases[] = {
-        { "iXML padded with FF", riffTest::ixmlChunk ("<BWFXML/>", 16, 0xff), 1 },
-        { "iXML ending in a lead byte", riffTest::ixmlChunk ("<BWFXML/>\xe2\x82"), 2 },
-        { "label ending in a lead byte", riffTest::rawChunk ("LIST", std::string ("adtllabl\x07\0\0\0\x01\0\0\0ab\xc3", 19)), 1 },
-        { "info value ending in a lead byte", riffTest::rawChunk ("LIST", std::string ("INFOIART\x03\0\0\0ab\xf0", 15)), 1 },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto wav = riffTest::buildWav ({ riffTest::formatChunk (pcm), c.chunk });
-        const auto patches = patchesOf (wav);
-        const auto chunkEnd = (int64_t) wav.getSize() - (int64_t) (c.chunk.payload.getSize() & 1);
-        ASSERT_EQ (patches.size(), 1u) << c.name;
-        EXPECT_EQ (patches[0].offset, chunkEnd - c.leadFromChunkEnd) << c.name;
-        EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 0 })) << c.name;
-    }
-
-    // A complete sequence at the end, or a zero before the end, needs nothing.
-    for (const char* text : { "<A/>\xe2\x82\xac", "<A/>\0\xc3" })
-        EXPECT_TRUE (patchesOf (riffTest::buildWav ({ riffTest::formatChunk (pcm),
-                                                      riffTest::rawChunk ("iXML", text, 7) })).empty()) << text;
 }
 
 TEST (RiffChunks, ListWhosePaddedEndPassesTheFileIsCutToAnEvenSize)
