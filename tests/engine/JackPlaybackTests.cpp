@@ -97,9 +97,10 @@ protected:
         ASSERT_TRUE (capture->connectFrom ("JUCEJack")) << "the device's ports are not JUCEJack:out_k";
     }
 
-    juce::File write (const juce::AudioBuffer<float>& samples, const Recording& recording)
+    juce::File write (const juce::AudioBuffer<float>& samples, const Recording& recording,
+                      const juce::String& name = "take.wav")
     {
-        const auto file = folder.file ("take.wav");
+        const auto file = folder.file (name);
         EXPECT_TRUE (writeTestRecording (file, samples, 48000.0, recording.history));
         return file;
     }
@@ -118,19 +119,25 @@ protected:
             const int deviceXruns = devices->getXRunCount();
             capture->start();
             player.play();
-
-            const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-            while (capture->framesCaptured() < numFrames && juce::Time::getMillisecondCounter() < deadline)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
+            waitForCapture (numFrames);
             capture->stop();
             player.pause();
-            ASSERT_GE (capture->framesCaptured(), numFrames) << "the device stopped delivering";
+            if (HasFatalFailure())
+                return;
 
             if (capture->xrunCount() == 0 && devices->getXRunCount() == deviceXruns)
                 return;
         }
         FAIL() << "every take had an xrun";
+    }
+
+    /** Waits, running the message loop, until the capture holds numFrames frames. */
+    void waitForCapture (int numFrames) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (capture->framesCaptured() < numFrames && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_GE (capture->framesCaptured(), numFrames) << "the device stopped delivering";
     }
 
     /** The recording decoded offline by the chain from the state an open leaves. */
@@ -329,6 +336,68 @@ TEST_F (JackPlayback, PlaybackLoopsBetweenTheMarks)
                                                        - reference.getSample (c, startFrame + f)));
         EXPECT_LT (largest, 1e-6f) << "a pass did not start at the start mark";
     }
+}
+
+TEST_F (JackPlayback, ARecordingOpenedWhileAnotherPlaysWaitsPausedAtItsStart)
+{
+    openDevice (server48000);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    const auto playing = noiseSamples (4, 48000, 0.25f, 21);
+    const auto playingFile = write (playing, fumaRecording, "playing.wav");
+    const auto nextFile = write (noiseSamples (4, 48000, 0.25f, 22), fumaRecording, "next.wav");
+    decoder.outputMode = codeOf (OutputMode::Stereo);
+    const int period = 256;
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const int deviceXruns = devices->getXRunCount();
+        ASSERT_TRUE (player.openFile (playingFile));
+        capture->start();
+        player.play();
+        waitForCapture (9600);
+        if (HasFatalFailure())
+            return;
+
+        ASSERT_TRUE (player.openFile (nextFile));
+        const int capturedAtOpen = capture->framesCaptured();
+        EXPECT_FALSE (player.isPlaying());
+        EXPECT_EQ (player.getPosition(), 0.0);
+        EXPECT_EQ (player.getFile()->info.path, nextFile.getFullPathName());
+
+        waitForCapture (capturedAtOpen + 9600);
+        capture->stop();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ (player.getPosition(), 0.0) << "the new recording moved while paused";
+
+        if (capture->xrunCount() == 0 && devices->getXRunCount() == deviceXruns)
+            break;
+        ASSERT_LT (attempt, 2) << "every take had an xrun";
+    }
+
+    // stereo is frame by frame: the old recording from its start, in whole callbacks, then silence
+    const auto reference = renderOffline (playing, fumaRecording, codeOf (OutputMode::Stereo));
+    const int begin = firstAudibleCapturedFrame (2);
+    ASSERT_GE (begin, 0);
+    const int offset = begin - firstAudibleFrame (reference, 2);
+
+    int end = begin;
+    while (end < capture->framesCaptured() && (captured (0, end) != 0.0f || captured (1, end) != 0.0f))
+        ++end;
+
+    EXPECT_EQ ((end - begin) % period, 0) << "the callback in progress was cut short";
+    EXPECT_GT (end - begin, 9600 - period);
+    float largest = 0;
+    for (int f = begin; f < end; ++f)
+        for (int c = 0; c < 2; ++c)
+            largest = std::max (largest, std::abs (captured (c, f) - reference.getSample (c, f - offset)));
+    EXPECT_LT (largest, 1e-6f);
+
+    for (int f = end; f < capture->framesCaptured(); ++f)
+        ASSERT_TRUE (captured (0, f) == 0.0f && captured (1, f) == 0.0f) << "sound after the open at " << f;
+    expectSilentFrom (2);
 }
 
 TEST_F (JackPlayback, ARecordingAt48kHzIsResampledFor44100HzDevice)
