@@ -2,6 +2,8 @@
 #include "support/ExportTestFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -124,18 +126,38 @@ TEST_F (SafeOutputFileTest, CanReplaceFollowsTheFileSystem)
 
 TEST_F (SafeOutputFileTest, ReadOnlyTargetOrFolderCannotBeReplaced)
 {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root writes through permissions; the immutable-flag test covers this";
-
     const auto subfolder = folder.file ("locked");
     ASSERT_TRUE (subfolder.createDirectory());
     const auto inLockedFolder = subfolder.getChildFile ("new.wav");
 
-    ASSERT_TRUE (target.setReadOnly (true));
-    EXPECT_FALSE (SafeOutputFile::canReplace (target));
+    // root writes through permissions: check as an ordinary user that owns the files
+    const auto check = [&] {
+        const bool writableFirst = SafeOutputFile::canReplace (target) && SafeOutputFile::canReplace (inLockedFolder);
+        const bool lockedFile = target.setReadOnly (true) && ! SafeOutputFile::canReplace (target);
+        const bool lockedFolder = subfolder.setReadOnly (true) && ! SafeOutputFile::canReplace (inLockedFolder);
+        return writableFirst && lockedFile && lockedFolder;
+    };
 
-    ASSERT_TRUE (subfolder.setReadOnly (true));
-    EXPECT_FALSE (SafeOutputFile::canReplace (inLockedFolder));
+    if (! runningAsRoot())
+    {
+        EXPECT_TRUE (check());
+        return;
+    }
+
+    constexpr uid_t nobody = 65534;
+    for (const auto& path : { folder.folder, target, subfolder })
+        ASSERT_EQ (::chown (path.getFullPathName().toRawUTF8(), nobody, nobody), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        const bool dropped = ::setgid (nobody) == 0 && ::setuid (nobody) == 0;
+        ::_exit (dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
 }
 
 TEST_F (SafeOutputFileTest, ImmutableTargetOrFolderCannotBeReplaced)
