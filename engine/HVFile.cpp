@@ -14,7 +14,7 @@ constexpr int blockFrames = 64;
 constexpr int scratchChannels = 6;
 
 /** JUCE's WAV reader over the file, or null when it rejects the file. The reader reads
-    through a stream patched so that it stays inside the file (see JuceReaderGuard). */
+    through a stream patched so that it stays inside the file (see juceReaderPatches). */
 std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
                                                      juce::FileInputStream*& fileStream,
                                                      juce::String& ixmlHex, bool& hasIXml)
@@ -35,7 +35,7 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
         return nullptr;
 
     fileStream = opened.get();
-    auto patches = riff::juceReaderPatches (*layout);
+    auto patches = riff::juceReaderPatches (*layout, scan);
     std::unique_ptr<juce::InputStream> stream;
 
     if (patches.empty())

@@ -1,6 +1,7 @@
 #include "engine/RecordingMetadataReader.h"
 
 #include "engine/AmbiFormat.h"
+#include "engine/riff/RiffChunks.h"
 
 #include <algorithm>
 
@@ -175,12 +176,12 @@ juce::String readIXMLText (const juce::AudioFormatReader& reader)
 
     juce::MemoryBlock bytes;
     bytes.loadFromHexString (hex.replace ("ff", "00"));
-    auto* data = static_cast<const char*> (bytes.getData());
-    const auto length = (int) (std::find (data, data + bytes.getSize(), '\0') - data);
+    auto* data = static_cast<char*> (bytes.getData());
+    const auto length = (size_t) (std::find (data, data + bytes.getSize(), '\0') - data);
 
-    // Sized, so that JUCE copies the bytes as they are: decoding invalid UTF-8 up to a
-    // terminator miscounts and overruns its own allocation.
-    return juce::String::fromUTF8 (data, length);
+    // Bytes that are not well-formed UTF-8 would let JUCE's string walks run past the end.
+    riff::replaceIncompleteUtf8 (data, length);
+    return juce::String::fromUTF8 (data, (int) length);
 }
 
 void readRecordingMetadata (const juce::String& fullPath, const juce::AudioFormatReader& reader,

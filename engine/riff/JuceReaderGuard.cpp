@@ -3,13 +3,44 @@
 #include <algorithm>
 #include <climits>
 
-// JUCE 7.0.5's WAV reader trusts the sizes in the file. These checks and patches follow its
-// reading code, so that what it reads through the patched stream stays inside the file.
+// JUCE 7.0.5's WAV reader trusts the sizes in the file, and JUCE's strings trust that their
+// bytes are well-formed UTF-8 (their character stepping skips a lead byte's continuation
+// bytes without looking, also past the terminator). These checks and patches follow the
+// reader's code, so that what it reads through the patched stream stays inside the file and
+// every text it turns into a string is safe to walk.
 namespace riff
 {
 namespace
 {
 constexpr int64_t juceReadBufferBytes = 480 * 3 * 4;
+
+// LIST INFO item types that JUCE's reader stores (its riffInfo keys).
+constexpr const char* listInfoTypes[] = {
+    "AGES", "CMNT", "CODE", "COMM", "DIRC", "DISP", "GENR", "IARL", "IART", "IAS1", "IAS2",
+    "IAS3", "IAS4", "IAS5", "IAS6", "IAS7", "IAS8", "IAS9", "IBSU", "ICAS", "ICDS", "ICMS",
+    "ICMT", "ICNM", "ICNT", "ICOP", "ICRD", "ICRP", "IDIM", "IDIT", "IDPI", "IDST", "IEDT",
+    "IENG", "IKEY", "ILGT", "ILGU", "ILIU", "IMBI", "IMBU", "IMED", "IMIT", "IMIU", "IMUS",
+    "INAM", "IPDS", "IPRD", "IPRO", "IPRT", "IRIP", "IRTD", "ISBJ", "ISDT", "ISFT", "ISGN",
+    "ISHP", "ISMP", "ISRC", "ISRF", "ISTR", "ITCH", "IWMU", "IWRI", "LANG", "LOCA", "PRT1",
+    "PRT2", "RATE", "STAR", "STAT", "TAPE", "TCDO", "TCOD", "TLEN", "TORG", "TRCK", "TURL",
+    "TVER", "VMAJ", "VMIN", "YEAR"
+};
+
+bool isListInfoType (uint32_t value) noexcept
+{
+    for (auto* name : listInfoTypes)
+    {
+        bool same = true;
+
+        for (int i = 0; i < 4 && same; ++i)
+            same = name[i] == juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) ((value >> (i * 8)) & 0xff));
+
+        if (same)
+            return true;
+    }
+
+    return false;
+}
 
 BytePatch sizePatch (int64_t offset, uint64_t value, int numBytes)
 {
@@ -20,7 +51,184 @@ BytePatch sizePatch (int64_t offset, uint64_t value, int numBytes)
 
     return patch;
 }
+
+/** Patches every incomplete UTF-8 sequence of the text in [start, end) of the stream, up to
+    its first zero byte, as JUCE would hold it in a string. */
+void addTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream, int64_t start, int64_t end)
+{
+    std::vector<char> text;
+    char piece[4096];
+
+    for (auto pos = start; pos < end;)
+    {
+        stream.setPosition (pos);
+        const auto got = stream.read (piece, (int) std::min<int64_t> ((int64_t) sizeof (piece), end - pos));
+
+        if (got <= 0)
+            break;
+
+        const auto zero = std::find (piece, piece + got, '\0');
+        text.insert (text.end(), piece, zero);
+
+        if (zero != piece + got)
+            break;
+
+        pos += got;
+    }
+
+    const auto original = text;
+
+    if (replaceIncompleteUtf8 (text.data(), text.size()) == 0)
+        return;
+
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != original[i])
+            patches.push_back ({ start + (int64_t) i, { (uint8_t) text[i] } });
+}
+
+// Reads a little-endian int as JUCE's stream does: partial reads advance and give 0.
+struct JuceStreamModel
+{
+    juce::InputStream& stream;
+    int64_t length;
+    int64_t pos = 0;
+
+    uint32_t readUInt32()
+    {
+        stream.setPosition (std::min (pos, length));
+        const auto value = (uint32_t) stream.readInt();
+        pos = pos < length ? std::min (pos + 4, length) : pos;
+        return value;
+    }
+};
+
+// What JUCE's readIntoMemoryBlock (length) takes from pos: a negative length reads to the end.
+int64_t blockEnd (int64_t pos, int64_t length, int64_t streamLength) noexcept
+{
+    if (length < 0)
+        return std::max (pos, streamLength);
+
+    return std::min (pos + length, std::max (pos, streamLength));
+}
+
+void addBextTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream,
+                         const ChunkInfo& chunk, uint64_t size)
+{
+    // description, originator, originator reference, date, time; coding history from 602.
+    const int64_t fields[][2] = { { 0, 256 }, { 256, 288 }, { 288, 320 }, { 320, 330 },
+                                  { 330, 338 }, { 602, (int64_t) size } };
+
+    for (const auto& field : fields)
+        if (field[0] < (int64_t) size)
+            addTextPatches (patches, stream, chunk.dataOffset + field[0],
+                            chunk.dataOffset + std::min (field[1], (int64_t) size));
+}
+
+void addListTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream,
+                         const ChunkInfo& chunk, uint64_t listSize, int64_t streamLength)
+{
+    JuceStreamModel in { stream, streamLength, chunk.dataOffset };
+    const auto chunkEnd = chunk.dataOffset + (int64_t) listSize + (int64_t) (listSize & 1);
+    const auto subType = in.readUInt32();
+
+    if (subType == fourCC ("adtl"))
+    {
+        while (in.pos < chunkEnd)
+        {
+            const auto type = in.readUInt32();
+            const auto length = in.readUInt32();
+            const auto subEnd = in.pos + (int64_t) (uint32_t) (length + (length & 1));
+
+            if (type == fourCC ("labl") || type == fourCC ("note"))
+            {
+                in.readUInt32();  // identifier
+                addTextPatches (patches, stream, in.pos,
+                                blockEnd (in.pos, (int64_t) (int32_t) length - 4, streamLength));
+            }
+            else if (type == fourCC ("ltxt"))
+            {
+                for (int i = 0; i < 5; ++i)
+                    in.readUInt32();  // identifier, length, purpose, four 16-bit codes
+
+                addTextPatches (patches, stream, in.pos,
+                                blockEnd (in.pos, (int64_t) (int32_t) (length - 20), streamLength));
+            }
+
+            in.pos = subEnd;
+        }
+    }
+    else if (subType == fourCC ("INFO") || subType == fourCC ("info"))
+    {
+        while (in.pos < chunkEnd)
+        {
+            const auto type = in.readUInt32();
+            auto infoLength = chunkEnd - in.pos;
+
+            if (infoLength <= 0)
+                continue;
+
+            infoLength = std::min (infoLength, (int64_t) (int32_t) in.readUInt32());
+
+            if (infoLength <= 0)
+                return;
+
+            if (! isListInfoType (type))
+                continue;  // JUCE reads the next type right after the length
+
+            auto textStart = in.pos;
+            const auto textEnd = blockEnd (textStart, infoLength, streamLength);
+            in.pos = textEnd;
+
+            // A single byte or UTF-16 after a byte-order mark is converted, not copied.
+            if (textEnd - textStart < 2)
+                continue;
+
+            uint8_t head[3] = {};
+            stream.setPosition (textStart);
+            stream.read (head, 3);
+
+            if ((head[0] == 0xfe && head[1] == 0xff) || (head[0] == 0xff && head[1] == 0xfe))
+                continue;
+
+            if (textEnd - textStart >= 3 && head[0] == 0xef && head[1] == 0xbb && head[2] == 0xbf)
+                textStart += 3;
+
+            addTextPatches (patches, stream, textStart, textEnd);
+        }
+    }
+}
 } // namespace
+
+size_t replaceIncompleteUtf8 (char* text, size_t size) noexcept
+{
+    size_t replaced = 0;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto lead = (uint8_t) text[i];
+
+        if (lead < 0xc0)
+            continue;
+
+        const size_t needed = lead >= 0xf0 ? 3 : (lead >= 0xe0 ? 2 : 1);
+        size_t found = 0;
+
+        while (found < needed && i + 1 + found < size && ((uint8_t) text[i + 1 + found] & 0xc0) == 0x80)
+            ++found;
+
+        if (found == needed)
+        {
+            i += needed;
+        }
+        else
+        {
+            text[i] = '?';
+            ++replaced;
+        }
+    }
+
+    return replaced;
+}
 
 bool isSafeForJuceReader (const ChunkLayout& layout) noexcept
 {
@@ -57,7 +265,7 @@ bool isSafeForJuceReader (const ChunkLayout& layout) noexcept
         && bytesPerFrame <= juceReadBufferBytes;
 }
 
-std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout)
+std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::InputStream& stream)
 {
     std::vector<BytePatch> patches;
 
@@ -82,10 +290,22 @@ std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout)
             else
                 patches.push_back (sizePatch (chunk.headerOffset + 4, size, 4));
         }
+
+        if (chunk.id == fourCC ("iXML") || chunk.id == fourCC ("axml") || chunk.id == fourCC ("Trkn"))
+            addTextPatches (patches, stream, chunk.dataOffset, chunk.dataOffset + (int64_t) size);
+        else if (chunk.id == fourCC ("bext"))
+            addBextTextPatches (patches, stream, chunk, size);
+        else if (isList)
+            addListTextPatches (patches, stream, chunk, size, layout.streamLength);
     }
 
     std::sort (patches.begin(), patches.end(),
                [] (const BytePatch& a, const BytePatch& b) { return a.offset < b.offset; });
+
+    // Overlapping texts (a label reaching into the next chunk) may patch a byte twice.
+    patches.erase (std::unique (patches.begin(), patches.end(),
+                                [] (const BytePatch& a, const BytePatch& b) { return a.offset == b.offset; }),
+                   patches.end());
     return patches;
 }
 } // namespace riff

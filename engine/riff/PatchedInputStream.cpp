@@ -1,5 +1,7 @@
 #include "engine/riff/PatchedInputStream.h"
 
+#include <algorithm>
+
 namespace riff
 {
 PatchedInputStream::PatchedInputStream (std::unique_ptr<juce::InputStream> sourceToUse,
@@ -25,17 +27,18 @@ int PatchedInputStream::read (void* destBuffer, int maxBytesToRead)
     auto* dest = static_cast<uint8_t*> (destBuffer);
     const auto end = start + numRead;
 
-    for (const auto& patch : patches)
-    {
-        if (patch.offset >= end)
-            break;
+    // Patches are sorted and at most 8 bytes long.
+    auto patch = std::lower_bound (patches.begin(), patches.end(), start - 8,
+                                   [] (const BytePatch& p, int64_t offset) { return p.offset < offset; });
 
-        for (size_t i = 0; i < patch.bytes.size(); ++i)
+    for (; patch != patches.end() && patch->offset < end; ++patch)
+    {
+        for (size_t i = 0; i < patch->bytes.size(); ++i)
         {
-            const auto at = patch.offset + (int64_t) i;
+            const auto at = patch->offset + (int64_t) i;
 
             if (at >= start && at < end)
-                dest[at - start] = patch.bytes[i];
+                dest[at - start] = patch->bytes[i];
         }
     }
 

@@ -7,7 +7,8 @@
 namespace riff
 {
 /** An input stream that reads another one but shows the bytes of the patches in their
-    places; it owns the source stream. Patches must be sorted by offset. */
+    places; it owns the source stream. Patches must be sorted by offset and at most 8 bytes
+    long. */
 class PatchedInputStream : public juce::InputStream
 {
 public:

@@ -73,12 +73,22 @@ struct BytePatch
     that turns negative); such a file is treated as one the reader rejects. */
 bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
 
-/** The size patches that keep JUCE's reader inside the file: every chunk that claims more
-    bytes than the stream holds is cut at the end of the stream (RF64 data in the ds64 size),
-    so that JUCE allocates no more than the file holds and reports the audio that is there.
-    A LIST chunk is also cut to an even size when its padded end lies past the stream: JUCE's
-    walk of its sub-chunks would otherwise never end. Sorted by offset. */
-std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout);
+/** The patches that keep JUCE's reader inside the file, at most 8 bytes each, sorted by
+    offset:
+    - every chunk that claims more bytes than the stream holds is cut at the end of the
+      stream (RF64 data in the ds64 size), so that JUCE allocates no more than the file holds
+      and reports the audio that is there; a LIST chunk is also cut to an even size when its
+      padded end lies past the stream, where JUCE's walk of its sub-chunks would never end;
+    - in every text that JUCE turns into a string (bext fields, labels, notes, LIST INFO
+      values, iXML, axml), each incomplete UTF-8 sequence shows as "?" (see
+      replaceIncompleteUtf8). The stream is read to find them. */
+std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::InputStream& stream);
+
+/** Replaces with "?" each byte of 0xC0 or above that is not followed, within size, by the
+    continuation bytes its UTF-8 sequence needs (1 to 3; 0xF0 and above count as four-byte
+    leads, as JUCE reads them). JUCE's strings step over those bytes without looking and can
+    run past their end. Returns the number of bytes replaced. */
+size_t replaceIncompleteUtf8 (char* text, size_t size) noexcept;
 
 /** The metadata to hand to juce::WavAudioFormat::createWriterFor for a file whose iXML chunk
     appendIXmlChunk writes afterwards: outputMetadata without its "iXml" key (any case) and

@@ -198,8 +198,8 @@ TEST (RecordingMetadata, IXmlTextStopsAtTheFirstZeroOrFFByte)
         { "\xff<BWFXML/>", "" },
         { std::string ("<A>\0<B>", 7), "<A>" },
         { "caf\xc3\xa9", "caf\xc3\xa9" },
-        { "ends inside \xc3", "ends inside \xc3" },  // decoded as JUCE decodes it, without reading on
-        { "<A>\xc0\x80\xf0\x80</A>", "<A>\xc0\x80\xf0\x80</A>" },  // invalid UTF-8 kept as it is
+        { "ends inside \xc3", "ends inside ?" },  // incomplete UTF-8 sequences show as "?"
+        { "<A>\xc0\x80\xf0\x80</A>", "<A>\xc0\x80?\x80</A>" },
         { "", "" },
     };
 
@@ -352,4 +352,20 @@ TEST_F (RecordingFile, CueChunkClaimingMorePointsThanItHolds)
     ASSERT_NE (rec->reader, nullptr);
     ASSERT_EQ (rec->cuePoints.size(), 1u);
     EXPECT_EQ (rec->cuePoints[0].offset, 2u);
+}
+
+TEST_F (RecordingFile, TextsThatAreNotUtf8StillRead)
+{
+    // Latin-1 text of older software: the stray bytes show as "?", the items around them read.
+    riffTest::Bext bext;
+    bext.description = "qNOTE=caf\xe9";
+    bext.codingHistory = "T=Caf\xe9;Rec Mode=FuMa;Correction Filter=On;\xff";
+    const auto rec = open (riffTest::buildWav (riffTest::WavFormat(), riffTest::rampFrames (4, 4),
+                                               { riffTest::bextChunk (bext),
+                                                 riffTest::ixmlChunk ("<BWFXML>\xc3</BWFXML>") }));
+    ASSERT_NE (rec->reader, nullptr);
+    EXPECT_EQ (rec->info.format, codeOf (AmbiFormat::FuMa));
+    EXPECT_TRUE (rec->info.correctionFilterRecorded);
+    EXPECT_EQ (rec->info.note, "caf?");
+    EXPECT_EQ (readIXMLText (*rec->reader), "<BWFXML>?</BWFXML>");
 }

@@ -24,7 +24,7 @@ std::vector<riff::BytePatch> patchesOf (const juce::MemoryBlock& wav)
     juce::MemoryInputStream in (wav, false);
     const auto layout = riff::scanChunks (in);
     EXPECT_TRUE (layout.has_value());
-    return layout ? riff::juceReaderPatches (*layout) : std::vector<riff::BytePatch>();
+    return layout ? riff::juceReaderPatches (*layout, in) : std::vector<riff::BytePatch>();
 }
 
 const riffTest::WavFormat pcm;
@@ -108,7 +108,7 @@ TEST (RiffChunks, NoPatchesForAWellFormedFile)
         ASSERT_EQ (layout->formats.size(), 1u);
         EXPECT_EQ (layout->formats[0].numChannels, 4u);
         EXPECT_EQ (layout->chunks.back().declaredSize, 20u * 12u);
-        EXPECT_TRUE (riff::juceReaderPatches (*layout).empty());
+        EXPECT_TRUE (riff::juceReaderPatches (*layout, in).empty());
     }
 }
 
@@ -120,6 +120,55 @@ TEST (RiffChunks, TruncatedRf64DataIsCutInTheDs64Size)
     ASSERT_EQ (patches.size(), 1u);
     EXPECT_EQ (patches[0].offset, 28);  // ds64 data size
     EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 240 - 30, 0, 0, 0, 0, 0, 0, 0 }));
+}
+
+TEST (RiffChunks, IncompleteUtf8LeadBytesBecomeQuestionMarks)
+{
+    struct Case { std::string in, out; size_t replaced; };
+    const Case cases[] = {
+        { "plain", "plain", 0 },
+        { "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", 0 },
+        { "stray \x80\xbf", "stray \x80\xbf", 0 },
+        { "caf\xe9", "caf?", 1 },
+        { "\xc3" "a", "?a", 1 },
+        { "\xe2\x82", "?\x82", 1 },
+        { "<x/>\xff\xff\xff", "<x/>???", 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto text = c.in;
+        EXPECT_EQ (riff::replaceIncompleteUtf8 (text.data(), text.size()), c.replaced) << c.in;
+        EXPECT_EQ (text, c.out) << c.in;
+    }
+}
+
+TEST (RiffChunks, TextsJuceTurnsIntoStringsArePatchedWhereTheyAreNotUtf8)
+{
+    riffTest::Bext bext;
+    bext.originator = "Caf\xe9";
+    bext.codingHistory = "Rec Mode=FuMa;\xe9";
+    struct Case { const char* name; riffTest::Chunk chunk; std::vector<int64_t> fromPayload; };
+    const Case cases[] = {
+        { "iXML padded with FF", riffTest::ixmlChunk ("<BWFXML/>", 12, 0xff), { 9, 10, 11 } },
+        { "label ending in a lead byte", riffTest::rawChunk ("LIST", std::string ("adtllabl\x07\0\0\0\x01\0\0\0ab\xc3", 19)), { 18 } },
+        { "info value", riffTest::rawChunk ("LIST", std::string ("INFOIART\x03\0\0\0a\xf0" "b", 15)), { 13 } },
+        { "bext originator and coding history", riffTest::bextChunk (bext), { 256 + 3, 602 + 14 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto wav = riffTest::buildWav ({ riffTest::formatChunk (pcm), c.chunk });
+        const auto payloadStart = 12 + 24 + 8;
+        const auto patches = patchesOf (wav);
+        ASSERT_EQ (patches.size(), c.fromPayload.size()) << c.name;
+
+        for (size_t i = 0; i < patches.size(); ++i)
+        {
+            EXPECT_EQ (patches[i].offset, payloadStart + c.fromPayload[i]) << c.name;
+            EXPECT_EQ (patches[i].bytes, (std::vector<uint8_t> { '?' })) << c.name;
+        }
+    }
 }
 
 TEST (RiffChunks, ListWhosePaddedEndPassesTheFileIsCutToAnEvenSize)
