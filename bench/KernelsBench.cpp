@@ -3,6 +3,7 @@
 #include "engine/kernels/AFormatConversion.h"
 #include "engine/kernels/CorrectionFilter.h"
 #include "engine/kernels/CustomStereo.h"
+#include "engine/kernels/FirBlock.h"
 #include "engine/kernels/OutputDecoders.h"
 #include "engine/kernels/Rotation.h"
 #include "support/ReferenceKernels.h"
@@ -92,8 +93,31 @@ const struct { const char* name; Body engine; Body reference; } kernels[] = {
 };
 }
 
+// One 512-tap block on each path of the dispatch: AVX where the processor has it, SSE elsewhere.
+template <bool avx>
+void firPath (benchmark::State& state)
+{
+    const auto coefficients = reference::randomSignal (512, 3);
+    const auto signal = reference::randomSignal (firSignalSize<512>, 4);
+    float y[firBlockFrames];
+    for (auto _ : state)
+    {
+        if (avx)
+            firBlockAvx (coefficients.data(), signal.data(), 512, y, firBlockFrames);
+        else
+            firBlockPortable (coefficients.data(), signal.data(), 512, y, firBlockFrames);
+        benchmark::DoNotOptimize (y);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * firBlockFrames);
+}
+
 int main (int argc, char** argv)
 {
+    if (cpuHasAvx())
+        benchmark::RegisterBenchmark ("fir512/avx", firPath<true>);
+    benchmark::RegisterBenchmark ("fir512/sse", firPath<false>);
+
     for (const auto& kernel : kernels)
     {
         benchmark::RegisterBenchmark ((std::string (kernel.name) + "/engine").c_str(), run, kernel.engine)
