@@ -5,6 +5,7 @@
 #include "engine/export/ExportDialogs.h"
 #include "engine/export/FileExporter.h"
 #include "engine/player/AudioPlayer.h"
+#include "engine/player/EngineAudioSource.h"
 #include "support/ExportTestFiles.h"
 #include "support/ExportTestRecordings.h"
 
@@ -348,4 +349,36 @@ TEST_F (ExportTest, TargetThatCannotBeReplacedShowsFileInUse)
     EXPECT_EQ (dialogs.async, std::vector<Message> { fileInUse });
     EXPECT_EQ (target.loadFileAsString(), "previous");
     EXPECT_TRUE (engineAvailable.load());
+}
+
+TEST_F (ExportTest, DeviceIsSilentWhileTheExportRunsAndPlaysAfterIt)
+{
+    openStereo (2.0);
+    EngineAudioSource device (player);
+    device.prepareToPlay (512, 44100.0);
+    player.play();
+
+    const auto callback = [&device] {
+        juce::AudioBuffer<float> block (6, 512);
+        for (int c = 0; c < 6; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.7f, 512);
+        device.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+        return block.getMagnitude (1, 0, 512);  // channel 1 holds a constant 0.25 while playing
+    };
+    ASSERT_GT (callback(), 0.0f);
+
+    float duringExport = -1.0f;
+    dialogs.answer = folder.file ("during.wav");
+    dialogs.prepare = [&] (AudioPlayer::FileExporter& exporter) {
+        exporter.openOutputStream = [&] (const juce::File& file) {
+            duringExport = callback();
+            return openFileOutputStream (file);
+        };
+    };
+    player.exportFile (4, false);
+
+    EXPECT_EQ (duringExport, 0.0f);
+    EXPECT_GT (callback(), 0.0f);
+    player.pause();
+    device.releaseResources();
 }
