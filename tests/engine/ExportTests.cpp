@@ -379,6 +379,5 @@ TEST_F (ExportTest, DeviceIsSilentWhileTheExportRunsAndPlaysAfterIt)
 
     EXPECT_EQ (duringExport, 0.0f);
     EXPECT_GT (callback(), 0.0f);
-    player.pause();
     device.releaseResources();
 }
