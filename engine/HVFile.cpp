@@ -41,7 +41,8 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
     if (patches.empty())
         stream = std::move (opened);
     else
-        stream = std::make_unique<riff::PatchedInputStream> (std::move (opened), std::move (patches));
+        stream = std::make_unique<riff::PatchedInputStream> (std::move (opened),
+                                                             std::move (patches));
 
     std::unique_ptr<juce::AudioFormatReader> reader (
         juce::WavAudioFormat().createReaderFor (stream.get(), false));
@@ -151,7 +152,9 @@ void HVFile::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
         source->getNextAudioBlock (request);
 
         // The reader fills channels past the file's own with copies of its last channel.
-        for (auto ch = (int) info.numChannels; ch < std::min (scratchChannels, buffer.getNumChannels()); ++ch)
+        const auto lastCleared = std::min (scratchChannels, buffer.getNumChannels());
+
+        for (auto ch = (int) info.numChannels; ch < lastCleared; ++ch)
             buffer.clear (ch, 0, buffer.getNumSamples());
 
         return;
@@ -175,7 +178,8 @@ void HVFile::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
     const bool correction = useCorrectionFilter.load();
     const int first = firstDecodedChannel();
     const float* channels[4] = { scratch.getReadPointer (first), scratch.getReadPointer (first + 1),
-                                 scratch.getReadPointer (first + 2), scratch.getReadPointer (first + 3) };
+                                 scratch.getReadPointer (first + 2),
+                                 scratch.getReadPointer (first + 3) };
 
     for (int pos = 0; pos < n; pos += blockFrames)
     {

@@ -77,7 +77,8 @@ private:
     int openAt = -1;
 };
 
-int32_t indexOfName (const juce::String* names, int count, const juce::String& value, int32_t fallback)
+int32_t indexOfName (const juce::String* names, int count, const juce::String& value,
+                     int32_t fallback)
 {
     for (int i = 0; i < count; ++i)
         if (names[i] == value)
@@ -155,13 +156,15 @@ void readCuePoints (const juce::StringPairArray& metadata, std::vector<CuePoint>
         const auto prefix = "Cue" + juce::String (index);
 
         // A cue chunk may claim more points than it holds; the reader stops at the last held.
-        if (! metadata.containsKey (prefix + "Identifier") && ! metadata.containsKey (prefix + "Offset"))
+        if (! metadata.containsKey (prefix + "Identifier")
+            && ! metadata.containsKey (prefix + "Offset"))
             break;
 
         CuePoint cue;
         cue.identifier = leadingDecimal32 (metadata.getValue (prefix + "Identifier", "0"));
         cue.offset = (uint32_t) leadingDecimal (metadata.getValue (prefix + "Offset", "0"));
-        cue.label = metadata.getValue ("CueLabel" + juce::String (index) + "Text", {}).toStdString();
+        cue.label = metadata.getValue ("CueLabel" + juce::String (index) + "Text", {})
+                        .toStdString();
         cuePoints.push_back (std::move (cue));
     }
 }

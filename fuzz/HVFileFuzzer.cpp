@@ -24,8 +24,11 @@ struct FuzzDelegate : HVFileDelegate
 
 juce::File scratchFile()
 {
-    const juce::File shm ("/dev/shm");
-    const auto folder = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    auto folder = juce::File ("/dev/shm");
+
+    if (! folder.isDirectory())
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
     return folder.getChildFile ("halvora-fuzz-" + juce::String ((int) getpid()) + ".wav");
 }
 

@@ -33,7 +33,10 @@ bool isListInfoType (uint32_t value) noexcept
         bool same = true;
 
         for (int i = 0; i < 4 && same; ++i)
-            same = name[i] == juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) ((value >> (i * 8)) & 0xff));
+        {
+            const auto byte = (juce::juce_wchar) ((value >> (i * 8)) & 0xff);
+            same = name[i] == juce::CharacterFunctions::toUpperCase (byte);
+        }
 
         if (same)
             return true;
@@ -54,7 +57,8 @@ BytePatch sizePatch (int64_t offset, uint64_t value, int numBytes)
 
 /** Patches every incomplete UTF-8 sequence of the text in [start, end) of the stream, up to
     its first zero byte, as JUCE would hold it in a string. */
-void addTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream, int64_t start, int64_t end)
+void addTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream, int64_t start,
+                     int64_t end)
 {
     std::vector<char> text;
     char piece[4096];
@@ -62,7 +66,8 @@ void addTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream,
     for (auto pos = start; pos < end;)
     {
         stream.setPosition (pos);
-        const auto got = stream.read (piece, (int) std::min<int64_t> ((int64_t) sizeof (piece), end - pos));
+        const auto want = std::min<int64_t> ((int64_t) sizeof (piece), end - pos);
+        const auto got = stream.read (piece, (int) want);
 
         if (got <= 0)
             break;
@@ -213,7 +218,8 @@ size_t replaceIncompleteUtf8 (char* text, size_t size) noexcept
         const size_t needed = lead >= 0xf0 ? 3 : (lead >= 0xe0 ? 2 : 1);
         size_t found = 0;
 
-        while (found < needed && i + 1 + found < size && ((uint8_t) text[i + 1 + found] & 0xc0) == 0x80)
+        while (found < needed && i + 1 + found < size
+               && ((uint8_t) text[i + 1 + found] & 0xc0) == 0x80)
             ++found;
 
         if (found == needed)
@@ -233,7 +239,8 @@ size_t replaceIncompleteUtf8 (char* text, size_t size) noexcept
 bool isSafeForJuceReader (const ChunkLayout& layout) noexcept
 {
     for (const auto& format : layout.formats)
-        if (format.bitsPerSample > 64 && format.sampleRate == -1 && format.bytesPerSecond == INT_MIN)
+        if (format.bitsPerSample > 64 && format.sampleRate == -1
+            && format.bytesPerSecond == INT_MIN)
             return false;
 
     if (layout.formats.empty())
@@ -291,7 +298,10 @@ std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::Input
                 patches.push_back (sizePatch (chunk.headerOffset + 4, size, 4));
         }
 
-        if (chunk.id == fourCC ("iXML") || chunk.id == fourCC ("axml") || chunk.id == fourCC ("Trkn"))
+        const bool wholeText = chunk.id == fourCC ("iXML") || chunk.id == fourCC ("axml")
+                            || chunk.id == fourCC ("Trkn");
+
+        if (wholeText)
             addTextPatches (patches, stream, chunk.dataOffset, chunk.dataOffset + (int64_t) size);
         else if (chunk.id == fourCC ("bext"))
             addBextTextPatches (patches, stream, chunk, size);
@@ -303,9 +313,11 @@ std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::Input
                [] (const BytePatch& a, const BytePatch& b) { return a.offset < b.offset; });
 
     // Overlapping texts (a label reaching into the next chunk) may patch a byte twice.
-    patches.erase (std::unique (patches.begin(), patches.end(),
-                                [] (const BytePatch& a, const BytePatch& b) { return a.offset == b.offset; }),
-                   patches.end());
+    const auto sameOffset = [] (const BytePatch& a, const BytePatch& b)
+    {
+        return a.offset == b.offset;
+    };
+    patches.erase (std::unique (patches.begin(), patches.end(), sameOffset), patches.end());
     return patches;
 }
 } // namespace riff

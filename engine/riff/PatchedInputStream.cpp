@@ -28,8 +28,8 @@ int PatchedInputStream::read (void* destBuffer, int maxBytesToRead)
     const auto end = start + numRead;
 
     // Patches are sorted and at most 8 bytes long.
-    auto patch = std::lower_bound (patches.begin(), patches.end(), start - 8,
-                                   [] (const BytePatch& p, int64_t offset) { return p.offset < offset; });
+    const auto before = [] (const BytePatch& p, int64_t offset) { return p.offset < offset; };
+    auto patch = std::lower_bound (patches.begin(), patches.end(), start - 8, before);
 
     for (; patch != patches.end() && patch->offset < end; ++patch)
     {

@@ -42,10 +42,12 @@ Chunk fromStream (const std::string& id, juce::MemoryOutputStream& out)
     return { id, out.getMemoryBlock(), {} };
 }
 
-void putChunk (juce::MemoryOutputStream& out, const Chunk& chunk, std::optional<uint32_t> sizeField = {})
+void putChunk (juce::MemoryOutputStream& out, const Chunk& chunk,
+               std::optional<uint32_t> sizeField = {})
 {
+    const auto size = chunk.declaredSize.value_or ((uint32_t) chunk.payload.getSize());
     putId (out, chunk.id);
-    put32 (out, sizeField.value_or (chunk.declaredSize.value_or ((uint32_t) chunk.payload.getSize())));
+    put32 (out, sizeField.value_or (size));
     out.write (chunk.payload.getData(), chunk.payload.getSize());
 
     if ((chunk.payload.getSize() & 1) != 0)
@@ -182,7 +184,8 @@ std::string ixmlWithTracks (const std::vector<int>& channelIndexes)
     for (size_t i = 0; i < channelIndexes.size(); ++i)
         text += "\r\n\t\t<TRACK>\r\n\t\t\t<CHANNEL_INDEX>" + std::to_string (channelIndexes[i])
               + "</CHANNEL_INDEX>\r\n\t\t\t<INTERLEAVE_INDEX>" + std::to_string (i + 1)
-              + "</INTERLEAVE_INDEX>\r\n\t\t\t<NAME>Tr" + std::to_string (i + 1) + "</NAME>\r\n\t\t</TRACK>";
+              + "</INTERLEAVE_INDEX>\r\n\t\t\t<NAME>Tr" + std::to_string (i + 1)
+              + "</NAME>\r\n\t\t</TRACK>";
 
     return text + "\r\n\t</TRACK_LIST>\r\n</BWFXML>\r\n";
 }
@@ -211,8 +214,10 @@ juce::MemoryBlock buildWav (const std::vector<Chunk>& chunks, Container containe
     for (const auto& chunk : chunks)
     {
         if (chunk.id == "fmt " && chunk.payload.getSize() >= 14)
-            blockAlign = (uint16_t) (static_cast<const uint8_t*> (chunk.payload.getData())[12]
-                                     | (static_cast<const uint8_t*> (chunk.payload.getData())[13] << 8));
+        {
+            auto* fmt = static_cast<const uint8_t*> (chunk.payload.getData());
+            blockAlign = (uint16_t) (fmt[12] | (fmt[13] << 8));
+        }
 
         if (rf64 && chunk.id == "data")
         {

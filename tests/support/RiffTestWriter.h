@@ -82,7 +82,8 @@ enum class Container { riff, rf64 };
 
 /** The whole file: header, then the chunks in the given order (odd payloads padded). RF64
     files get a ds64 chunk first and 0xFFFFFFFF in the RIFF and data sizes. */
-juce::MemoryBlock buildWav (const std::vector<Chunk>& chunks, Container container = Container::riff);
+juce::MemoryBlock buildWav (const std::vector<Chunk>& chunks,
+                            Container container = Container::riff);
 
 /** The usual layout: fmt, the extra chunks, then data. */
 juce::MemoryBlock buildWav (const WavFormat& format, const std::vector<float>& interleaved,
