@@ -4,7 +4,8 @@
 
 /** Hands a set of values from one producer thread to one consumer thread without either ever
     waiting: a triple buffer. The producer publishes whole sets, the consumer takes the newest
-    one; a set published before the previous one was taken replaces it. */
+    one; a set published before the previous one was taken replaces it. Either role may move to
+    another thread only across a synchronising hand-over (the engine's takeover flags). */
 template <typename Set>
 class PendingSet
 {
@@ -13,7 +14,8 @@ public:
     void publish (const Set& set) noexcept
     {
         slots[backIndex] = set;
-        backIndex = exchangeIndex.exchange (backIndex | freshBit, std::memory_order_acq_rel) & indexMask;
+        const int previous = exchangeIndex.exchange (backIndex | freshBit, std::memory_order_acq_rel);
+        backIndex = previous & indexMask;
     }
 
     /** Consumer thread only: copies the newest set into set and returns true when one was
