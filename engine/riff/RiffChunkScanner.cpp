@@ -99,7 +99,11 @@ std::optional<ChunkLayout> scanChunks (juce::InputStream& stream)
 
         chunk.availableSize = clampedEnd (chunk.dataOffset, chunk.declaredSize, layout.streamLength)
                             - chunk.dataOffset;
-        layout.chunks.push_back (chunk);
+        const bool pastTheEnd = chunk.declaredSize > (uint64_t) chunk.availableSize;
+
+        // Only what a reader looks at, so that a file of countless tiny chunks stays cheap.
+        if (isTypeJuceReads (chunk.id) || pastTheEnd)
+            layout.chunks.push_back (chunk);
 
         if (chunk.id == fourCC ("fmt "))
             layout.formats.push_back (readFormatFields (stream, chunk.dataOffset));
@@ -107,9 +111,8 @@ std::optional<ChunkLayout> scanChunks (juce::InputStream& stream)
         if (chunk.declaredSize == 0 && ! isTypeJuceReads (chunk.id))
             break;
 
-        // A chunk reaching past the stream is the last one.
-        if (chunk.declaredSize > (uint64_t) (layout.streamLength - chunk.dataOffset))
-            break;
+        if (pastTheEnd)
+            break;  // it is the last one
 
         pos = chunk.dataOffset + (int64_t) chunk.declaredSize + (int64_t) (chunk.declaredSize & 1);
     }

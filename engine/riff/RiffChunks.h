@@ -36,7 +36,8 @@ struct FormatFields
     uint32_t bitsPerSample = 0;  // the 16-bit field sign-extended, as JUCE does
 };
 
-/** The chunks of a WAVE stream in the order a reader meets them. */
+/** The chunks of a WAVE stream in the order a reader meets them: those of the types JUCE's
+    reader handles, and a last one of any type that reaches past the end of the stream. */
 struct ChunkLayout
 {
     bool isRF64 = false;
