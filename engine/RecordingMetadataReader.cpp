@@ -183,7 +183,7 @@ juce::String readIXMLText (const juce::AudioFormatReader& reader)
     const auto length = (size_t) (std::find (data, data + bytes.getSize(), '\0') - data);
 
     // Bytes that are not well-formed UTF-8 would let JUCE's string walks run past the end.
-    riff::replaceIncompleteUtf8 (data, length);
+    riff::replaceMalformedUtf8 (data, length);
     return juce::String::fromUTF8 (data, (int) length);
 }
 

@@ -55,7 +55,7 @@ BytePatch sizePatch (int64_t offset, uint64_t value, int numBytes)
     return patch;
 }
 
-/** Patches every incomplete UTF-8 sequence of the text in [start, end) of the stream, up to
+/** Patches every malformed UTF-8 sequence of the text in [start, end) of the stream, up to
     its first zero byte, as JUCE would hold it in a string. */
 void addTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream, int64_t start,
                      int64_t end)
@@ -83,7 +83,7 @@ void addTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream,
 
     const auto original = text;
 
-    if (replaceIncompleteUtf8 (text.data(), text.size()) == 0)
+    if (replaceMalformedUtf8 (text.data(), text.size()) == 0)
         return;
 
     for (size_t i = 0; i < text.size(); ++i)
@@ -204,7 +204,7 @@ void addListTextPatches (std::vector<BytePatch>& patches, juce::InputStream& str
 }
 } // namespace
 
-size_t replaceIncompleteUtf8 (char* text, size_t size) noexcept
+size_t replaceMalformedUtf8 (char* text, size_t size) noexcept
 {
     size_t replaced = 0;
 
@@ -212,17 +212,29 @@ size_t replaceIncompleteUtf8 (char* text, size_t size) noexcept
     {
         const auto lead = (uint8_t) text[i];
 
-        if (lead < 0xc0)
+        if (lead < 0x80)
             continue;
 
+        if (lead < 0xc0)
+        {
+            text[i] = '?';  // a continuation byte without its lead
+            ++replaced;
+            continue;
+        }
+
         const size_t needed = lead >= 0xf0 ? 3 : (lead >= 0xe0 ? 2 : 1);
+        const uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
+        uint32_t value = lead & (0x7fu >> needed);  // the lead's bits as JUCE keeps them
         size_t found = 0;
 
         while (found < needed && i + 1 + found < size
                && ((uint8_t) text[i + 1 + found] & 0xc0) == 0x80)
+        {
+            value = (value << 6) | ((uint8_t) text[i + 1 + found] & 0x3f);
             ++found;
+        }
 
-        if (found == needed)
+        if (found == needed && value >= smallest[needed])
         {
             i += needed;
         }

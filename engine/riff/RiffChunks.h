@@ -81,15 +81,16 @@ bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
       and reports the audio that is there; a LIST chunk is also cut to an even size when its
       padded end lies past the stream, where JUCE's walk of its sub-chunks would never end;
     - in every text that JUCE turns into a string (bext fields, labels, notes, LIST INFO
-      values, iXML, axml), each incomplete UTF-8 sequence shows as "?" (see
-      replaceIncompleteUtf8). The stream is read to find them. */
+      values, iXML, axml), each malformed UTF-8 sequence shows as "?" (see
+      replaceMalformedUtf8). The stream is read to find them. */
 std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::InputStream& stream);
 
-/** Replaces with "?" each byte of 0xC0 or above that is not followed, within size, by the
-    continuation bytes its UTF-8 sequence needs (1 to 3; 0xF0 and above count as four-byte
-    leads, as JUCE reads them). JUCE's strings step over those bytes without looking and can
-    run past their end. Returns the number of bytes replaced. */
-size_t replaceIncompleteUtf8 (char* text, size_t size) noexcept;
+/** Replaces with "?" each byte of 0x80 or above that is not part of a well-formed UTF-8
+    sequence: a lead with the continuation bytes it needs (1 to 3; 0xF0 and above count as
+    four-byte leads, as JUCE reads them) and no overlong form. JUCE's strings step over a lead's
+    bytes without looking, and size their copies from the decoded characters (which end at a
+    decoded zero), so such bytes let them run past their end. Returns the bytes replaced. */
+size_t replaceMalformedUtf8 (char* text, size_t size) noexcept;
 
 /** The metadata to hand to juce::WavAudioFormat::createWriterFor for a file whose iXML chunk
     appendIXmlChunk writes afterwards: outputMetadata without its "iXml" key (any case) and

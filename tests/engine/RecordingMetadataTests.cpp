@@ -198,8 +198,8 @@ TEST (RecordingMetadata, IXmlTextStopsAtTheFirstZeroOrFFByte)
         { "\xff<BWFXML/>", "" },
         { std::string ("<A>\0<B>", 7), "<A>" },
         { "caf\xc3\xa9", "caf\xc3\xa9" },
-        { "ends inside \xc3", "ends inside ?" },  // incomplete UTF-8 sequences show as "?"
-        { "<A>\xc0\x80\xf0\x80</A>", "<A>\xc0\x80?\x80</A>" },
+        { "ends inside \xc3", "ends inside ?" },  // malformed UTF-8 sequences show as "?"
+        { "<A>\xc0\x80\xf0\x80</A>", "<A>????" "</A>" },
         { "", "" },
     };
 

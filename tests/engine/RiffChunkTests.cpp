@@ -122,23 +122,25 @@ TEST (RiffChunks, TruncatedRf64DataIsCutInTheDs64Size)
     EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 240 - 30, 0, 0, 0, 0, 0, 0, 0 }));
 }
 
-TEST (RiffChunks, IncompleteUtf8LeadBytesBecomeQuestionMarks)
+TEST (RiffChunks, MalformedUtf8LeadBytesBecomeQuestionMarks)
 {
     struct Case { std::string in, out; size_t replaced; };
     const Case cases[] = {
         { "plain", "plain", 0 },
         { "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", 0 },
-        { "stray \x80\xbf", "stray \x80\xbf", 0 },
+        { "stray \x80\xbf", "stray ??", 2 },
         { "caf\xe9", "caf?", 1 },
         { "\xc3" "a", "?a", 1 },
-        { "\xe2\x82", "?\x82", 1 },
+        { "\xe2\x82", "??", 2 },
         { "<x/>\xff\xff\xff", "<x/>???", 3 },
+        { "overlong \xc0\x80 \xe0\x82\xac \xf0\x80\x80\x80", "overlong ?? ??? ????", 9 },
+        { "beyond \xf8\x88\x80\x80", "beyond \xf8\x88\x80\x80", 0 },  // a four-byte lead to JUCE
     };
 
     for (const auto& c : cases)
     {
         auto text = c.in;
-        EXPECT_EQ (riff::replaceIncompleteUtf8 (text.data(), text.size()), c.replaced) << c.in;
+        EXPECT_EQ (riff::replaceMalformedUtf8 (text.data(), text.size()), c.replaced) << c.in;
         EXPECT_EQ (text, c.out) << c.in;
     }
 }
