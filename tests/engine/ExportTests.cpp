@@ -135,6 +135,13 @@ protected:
         ASSERT_TRUE (player.openFile (file));
     }
 
+    // the player's change messages want a message thread: this test's thread is it
+    struct MessageThread
+    {
+        MessageThread() { juce::MessageManager::getInstance(); }
+        ~MessageThread() { juce::MessageManager::deleteInstance(); }
+    } messageThread;
+
     ExportTestFolder folder;
     juce::File library = folder.file ("library");
     FakeExportDialogs dialogs;
