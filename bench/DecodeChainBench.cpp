@@ -27,11 +27,6 @@ struct Fixture
     explicit Fixture (int rateRow)
     {
         resetEngineKernels (rateRow);
-        for (int k = 0; k < 4; ++k)
-        {
-            const auto taps = reference::randomSignal (512, 20 + (uint32_t) k);
-            std::copy (taps.begin(), taps.end(), binauralFilters.channels[k].coefficients);
-        }
         setRotationTarget (10, 20, 30, 1 << 30);   // a ramp that never ends: the costlier path
         setCustomStereoTargets (330, 0, 30, 0, 1 << 30);
         float ignored[6 * blockFrames];

@@ -12,6 +12,17 @@ namespace
 constexpr int taps = 512;
 constexpr float outputGain = 1.1220185f;
 
+// Zero taps at the end of a response add nothing to a finite signal; measured responses are
+// shorter than the state's 512 taps at 44100 and 48000 Hz, so the tail is skipped. The whole
+// history is still kept.
+int tapsInUse (const float* coefficients) noexcept
+{
+    int used = taps;
+    while (used > 1 && coefficients[used - 1] == 0.0f)
+        --used;
+    return used;
+}
+
 void renderChunk (const float* in, float* out, int numFrames) noexcept
 {
     float signal[firSignalSize<taps>];
@@ -21,7 +32,7 @@ void renderChunk (const float* in, float* out, int numFrames) noexcept
     {
         auto& channel = binauralFilters.channels[k];
         loadFirSignal<taps> (channel.history, in + k, 4, numFrames, signal);
-        firBlock (channel.coefficients, signal, taps, filtered[k], numFrames);
+        firBlock (channel.coefficients, signal, tapsInUse (channel.coefficients), filtered[k], numFrames);
         storeFirHistory<taps> (signal, channel.history);
     }
 
