@@ -41,7 +41,7 @@ struct LongRecording
         written = writeExportTestRecording (source, samples, recording);
     }
 
-    ExportTestFolder folder;
+    TestFolder folder;
     juce::File source = folder.file ("long.wav");
     bool written = false;
 };

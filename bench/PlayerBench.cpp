@@ -16,7 +16,7 @@ static void playerCallbackBinaural96kOn48k (benchmark::State& state)
     const int blockSize = 512;
     const double deviceRate = 48000.0;
 
-    PlayerTestFolder folder;
+    TestFolder folder;
     const auto file = folder.file ("bench.wav");
     if (! writeTestRecording (file, noiseSamples (4, 96000 * 10, 0.25f), 96000.0, "Rec Mode=FuMa;"))
     {

@@ -64,7 +64,7 @@ protected:
         return block;
     }
 
-    PlayerTestFolder folder;
+    TestFolder folder;
     AudioPlayer player;
     EngineAudioSource source { player };
     int blockSize = 512;

@@ -81,7 +81,7 @@ protected:
         return recording;
     }
 
-    ExportTestFolder folder;
+    TestFolder folder;
 };
 } // namespace
 

@@ -42,7 +42,7 @@ TEST (ExportInterop, MediaInfoSeesTheMetadataChunksOfExportsAndConversions)
     if (outputOf ("mediainfo --Version").isEmpty())
         GTEST_SKIP() << "mediainfo is not installed";
 
-    ExportTestFolder folder;
+    TestFolder folder;
     ExportTestRecording recording;
     recording.bitsPerSample = 24;
     recording.codingHistory = recorderHistory ("Ambisonics A");

@@ -113,7 +113,7 @@ protected:
         return recording;
     }
 
-    ExportTestFolder folder;
+    TestFolder folder;
 };
 } // namespace
 

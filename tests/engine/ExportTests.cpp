@@ -142,7 +142,7 @@ protected:
         ~MessageThread() { juce::MessageManager::deleteInstance(); }
     } messageThread;
 
-    ExportTestFolder folder;
+    TestFolder folder;
     juce::File library = folder.file ("library");
     FakeExportDialogs dialogs;
     AudioPlayer player;

@@ -223,7 +223,7 @@ protected:
 
     static constexpr int captureCapacity = 96000;
 
-    PlayerTestFolder folder;
+    TestFolder folder;
     ChainDecoder decoder;
     AudioPlayer player;
     EngineAudioSource engine { player };

@@ -16,7 +16,7 @@ namespace
 {
 TEST (PlayerThreadSafety, SwappingRecordingsAndSettersWhileTheAudioThreadRenders)
 {
-    PlayerTestFolder folder;
+    TestFolder folder;
     const struct { const char* name; double rate; const char* history; } recordings[] = {
         { "fuma48.wav", 48000.0, "Rec Mode=FuMa;" },
         { "a96.wav", 96000.0, "Rec Mode=Ambisonics A;Mic Position=Endfire;" },

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE (target.replaceWithText (oldContent));
     }
 
-    ExportTestFolder folder;
+    TestFolder folder;
     juce::File target = folder.file ("take1_Stereo.wav");
 };
 } // namespace

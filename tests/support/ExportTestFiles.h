@@ -1,44 +1,13 @@
 #pragma once
 
 #include "engine/export/SafeOutputFile.h"
+#include "support/TestFolder.h"
 
 #include <juce_core/juce_core.h>
 #include <cstdlib>
 #include <unistd.h>
 
 // Folders, failing streams and file flags for the tests of written files.
-
-/** A folder of its own under the system's temporary folder, deleted with the object. */
-class ExportTestFolder
-{
-public:
-    ExportTestFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("halvora-export-" + juce::Uuid().toString()))
-    {
-        folder.createDirectory();
-    }
-
-    ~ExportTestFolder()
-    {
-        folder.setReadOnly (false, true);
-        folder.deleteRecursively();
-    }
-
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-    /** Names of everything in the folder, hidden files included, sorted. */
-    juce::StringArray entries() const
-    {
-        juce::StringArray names;
-        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
-            names.add (entry.getFileName());
-        names.sort (false);
-        return names;
-    }
-
-    const juce::File folder;
-};
 
 /** Passes everything on until bytesBeforeFailure bytes went through; from then on every write
     fails, as on a full disk or an unplugged drive. */

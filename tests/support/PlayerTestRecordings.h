@@ -1,29 +1,13 @@
 #pragma once
 
+#include "support/TestFolder.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
 #include <functional>
 #include <memory>
 
 // WAV recordings written at test time for the player's tests and benchmark.
-
-/** A folder of its own under the system's temporary folder, deleted with the object. */
-class PlayerTestFolder
-{
-public:
-    PlayerTestFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("halvora-player-" + juce::Uuid().toString()))
-    {
-        folder.createDirectory();
-    }
-
-    ~PlayerTestFolder() { folder.deleteRecursively(); }
-
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-    const juce::File folder;
-};
 
 /** Writes samples as a 32-bit float WAV with the given BWF coding history (empty for none).
     Returns false when the file could not be written. */
