@@ -456,13 +456,10 @@ TEST_F (ExportRendererTest, TargetThatCannotBeReplacedIsRefusedBeforeRendering)
     const auto target = folder.file ("locked.wav");
     ASSERT_TRUE (target.replaceWithText ("previous"));
 
-    const ScopedImmutableFlag locked (target);
+    const ScopedUnreplaceableFile locked (target);
+    ASSERT_TRUE (locked.isSet() || runningAsRoot());
     if (! locked.isSet())
-    {
-        if (runningAsRoot())
-            GTEST_SKIP() << "chattr +i is not supported, and root writes through read-only files";
-        ASSERT_TRUE (target.setReadOnly (true));
-    }
+        GTEST_SKIP() << "chattr +i is not supported, and root writes through read-only files";
 
     bool opened = false;
     const OutputStreamOpener spy = [&opened] (const juce::File& file) {

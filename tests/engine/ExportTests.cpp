@@ -342,13 +342,10 @@ TEST_F (ExportTest, TargetThatCannotBeReplacedShowsFileInUse)
     openStereo (1.0);
     const auto target = folder.file ("locked.wav");
     ASSERT_TRUE (target.replaceWithText ("previous"));
-    const ScopedImmutableFlag locked (target);
+    const ScopedUnreplaceableFile locked (target);
+    ASSERT_TRUE (locked.isSet() || runningAsRoot());
     if (! locked.isSet())
-    {
-        if (runningAsRoot())
-            GTEST_SKIP() << "chattr +i is not supported, and root writes through read-only files";
-        ASSERT_TRUE (target.setReadOnly (true));
-    }
+        GTEST_SKIP() << "chattr +i is not supported, and root writes through read-only files";
     dialogs.answer = target;
 
     player.exportFile (3, true);

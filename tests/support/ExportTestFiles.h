@@ -84,3 +84,22 @@ private:
     juce::File path;
     bool set = false;
 };
+
+/** Keeps target from being replaced while the object lives: the immutable flag where the file
+    system allows it, else read-only, which stops every user but root. isSet() is false only
+    for root where the immutable flag cannot be set. */
+class ScopedUnreplaceableFile
+{
+public:
+    explicit ScopedUnreplaceableFile (const juce::File& target) : immutable (target)
+    {
+        if (! immutable.isSet() && ! runningAsRoot())
+            readOnly = target.setReadOnly (true);
+    }
+
+    bool isSet() const noexcept { return immutable.isSet() || readOnly; }
+
+private:
+    ScopedImmutableFlag immutable;
+    bool readOnly = false;
+};
