@@ -286,7 +286,7 @@ bool isSafeForJuceReader (const ChunkLayout& layout) noexcept
 
 std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::InputStream& stream)
 {
-    std::vector<BytePatch> patches;
+    std::vector<BytePatch> headerPatches, textPatches;
 
     for (const auto& chunk : layout.chunks)
     {
@@ -305,26 +305,44 @@ std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::Input
                 size &= ~(uint64_t) 1;
 
             if (layout.isRF64 && chunk.id == fourCC ("data") && layout.rf64DataSize > 0)
-                patches.push_back (sizePatch (layout.ds64Offset + 8, size, 8));
+                headerPatches.push_back (sizePatch (layout.ds64Offset + 8, size, 8));
             else
-                patches.push_back (sizePatch (chunk.headerOffset + 4, size, 4));
+                headerPatches.push_back (sizePatch (chunk.headerOffset + 4, size, 4));
         }
 
-        const bool wholeText = chunk.id == fourCC ("iXML") || chunk.id == fourCC ("axml")
-                            || chunk.id == fourCC ("Trkn");
+        const bool isXml = chunk.id == fourCC ("iXML") || chunk.id == fourCC ("axml");
 
-        if (wholeText)
-            addTextPatches (patches, stream, chunk.dataOffset, chunk.dataOffset + (int64_t) size);
+        // JUCE parses these only for its ASWG and ISRC keys, and its XML parser can loop
+        // forever on a damaged text: it sees them as JUNK. The raw iXML reaches the metadata
+        // through findIXmlChunk.
+        if (isXml && size > 0)
+            headerPatches.push_back ({ chunk.headerOffset, { 'J', 'U', 'N', 'K' } });
+        else if (chunk.id == fourCC ("Trkn"))
+            addTextPatches (textPatches, stream, chunk.dataOffset, chunk.dataOffset + (int64_t) size);
         else if (chunk.id == fourCC ("bext"))
-            addBextTextPatches (patches, stream, chunk, size);
+            addBextTextPatches (textPatches, stream, chunk, size);
         else if (isList)
-            addListTextPatches (patches, stream, chunk, size, layout.streamLength);
+            addListTextPatches (textPatches, stream, chunk, size, layout.streamLength);
+    }
+
+    // A text that runs on into later chunks (a label of a negative length) must not undo a
+    // patch of a chunk header.
+    auto patches = headerPatches;
+
+    for (const auto& patch : textPatches)
+    {
+        const bool inSizePatch = std::any_of (headerPatches.begin(), headerPatches.end(), [&] (const BytePatch& p)
+        {
+            return patch.offset >= p.offset && patch.offset < p.offset + (int64_t) p.bytes.size();
+        });
+
+        if (! inSizePatch)
+            patches.push_back (patch);
     }
 
     std::sort (patches.begin(), patches.end(),
                [] (const BytePatch& a, const BytePatch& b) { return a.offset < b.offset; });
 
-    // Overlapping texts (a label reaching into the next chunk) may patch a byte twice.
     const auto sameOffset = [] (const BytePatch& a, const BytePatch& b)
     {
         return a.offset == b.offset;

@@ -74,15 +74,17 @@ struct BytePatch
     that turns negative); such a file is treated as one the reader rejects. */
 bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
 
-/** The patches that keep JUCE's reader inside the file, at most 8 bytes each, sorted by
-    offset:
+/** The patches that keep JUCE's reader inside the file and out of endless loops, at most 8
+    bytes each, sorted by offset:
     - every chunk that claims more bytes than the stream holds is cut at the end of the
       stream (RF64 data in the ds64 size), so that JUCE allocates no more than the file holds
       and reports the audio that is there; a LIST chunk is also cut to an even size when its
       padded end lies past the stream, where JUCE's walk of its sub-chunks would never end;
+    - iXML and axml chunks show as JUNK: JUCE would parse them for ASWG and ISRC keys, which
+      this program does not use, and its XML parser never returns on some damaged texts;
     - in every text that JUCE turns into a string (bext fields, labels, notes, LIST INFO
-      values, iXML, axml), each malformed UTF-8 sequence shows as "?" (see
-      replaceMalformedUtf8). The stream is read to find them. */
+      values), each malformed UTF-8 sequence shows as "?" (see replaceMalformedUtf8).
+    The stream is read to find them. */
 std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::InputStream& stream);
 
 /** Replaces with "?" each byte of 0x80 or above that is not part of a well-formed UTF-8

@@ -329,15 +329,15 @@ TEST_F (RecordingFile, LegacyStyleWithPaddedIXmlAfterTheData)
 
 TEST_F (RecordingFile, IXmlKeyHoldsExactlyTheChunkAsHexPairs)
 {
-    // An ASWG block makes JUCE add keys of its own; "iXML" must still be the raw chunk.
+    // JUCE's reader would add ASWG keys of its own from this; it does not see the chunk.
     const std::string text = "<BWFXML><IXML_VERSION>3.01</IXML_VERSION><ASWG><project>p</project></ASWG></BWFXML>";
     const auto rec = open (riffTest::buildWav (riffTest::WavFormat(), riffTest::rampFrames (4, 4),
-                                               { riffTest::ixmlChunk (text, text.size() + 3, 0) }));
+                                               { riffTest::ixmlChunk (text, text.size() + 3, 0xff) }));
     ASSERT_NE (rec->reader, nullptr);
     const auto& metadata = rec->reader->metadataValues;
-    EXPECT_EQ (metadata.getValue ("iXML", {}), hexOf (text + std::string (3, '\0')));
-    EXPECT_EQ (metadata.getValue ("project", {}), "p");
-    EXPECT_EQ (metadata.getValue ("IXML_VERSION", {}), "3.01");
+    EXPECT_EQ (metadata.getValue ("iXML", {}), hexOf (text + "\xff\xff\xff"));
+    EXPECT_FALSE (metadata.containsKey ("project"));
+    EXPECT_FALSE (metadata.containsKey ("IXML_VERSION"));
 
     int ixmlKeys = 0;
     for (const auto& key : metadata.getAllKeys())

@@ -77,9 +77,9 @@ TEST (RiffChunks, ChunkClaimingMoreThanTheFileIsCutAtTheEnd)
     EXPECT_EQ (rawIXmlOf (wav), std::string ("<BWFXML>cut") + '\0');  // its pad byte is in the file
 
     const auto patches = patchesOf (wav);
-    ASSERT_EQ (patches.size(), 1u);
-    EXPECT_EQ (patches[0].offset, 12 + 8 + 16 + 4);
-    EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 12, 0, 0, 0 }));
+    ASSERT_EQ (patches.size(), 2u);  // the id too, see XmlChunksShowAsJunk
+    EXPECT_EQ (patches[1].offset, 12 + 8 + 16 + 4);
+    EXPECT_EQ (patches[1].bytes, (std::vector<uint8_t> { 12, 0, 0, 0 }));
 }
 
 TEST (RiffChunks, HexPairs)
@@ -96,7 +96,7 @@ TEST (RiffChunks, NoPatchesForAWellFormedFile)
     const auto wav = riffTest::buildWav (pcm, riffTest::rampFrames (20, 4),
                                          { riffTest::bextChunk (bext), riffTest::cueChunk ({ { 1, 4 } }),
                                            riffTest::labelListChunk ({ { 1, "caf\xc3\xa9" } }),
-                                           riffTest::ixmlChunk ("<BWFXML/>", 64, 0) });
+                                           riffTest::rawChunk ("JUNK", "iXML") });
     EXPECT_TRUE (patchesOf (wav).empty());
 
     for (auto container : { riffTest::Container::riff, riffTest::Container::rf64 })
@@ -152,7 +152,6 @@ TEST (RiffChunks, TextsJuceTurnsIntoStringsArePatchedWhereTheyAreNotUtf8)
     bext.codingHistory = "Rec Mode=FuMa;\xe9";
     struct Case { const char* name; riffTest::Chunk chunk; std::vector<int64_t> fromPayload; };
     const Case cases[] = {
-        { "iXML padded with FF", riffTest::ixmlChunk ("<BWFXML/>", 12, 0xff), { 9, 10, 11 } },
         { "label ending in a lead byte", riffTest::rawChunk ("LIST", std::string ("adtllabl\x07\0\0\0\x01\0\0\0ab\xc3", 19)), { 18 } },
         { "info value", riffTest::rawChunk ("LIST", std::string ("INFOIART\x03\0\0\0a\xf0" "b", 15)), { 13 } },
         { "bext originator and coding history", riffTest::bextChunk (bext), { 256 + 3, 602 + 14 } },
@@ -171,6 +170,23 @@ TEST (RiffChunks, TextsJuceTurnsIntoStringsArePatchedWhereTheyAreNotUtf8)
             EXPECT_EQ (patches[i].bytes, (std::vector<uint8_t> { '?' })) << c.name;
         }
     }
+}
+
+TEST (RiffChunks, XmlChunksShowAsJunk)
+{
+    for (const char* id : { "iXML", "axml" })
+    {
+        const auto wav = riffTest::buildWav ({ riffTest::formatChunk (pcm),
+                                               riffTest::rawChunk (id, "<BWFXML>\xff</BWFXML>") });
+        const auto patches = patchesOf (wav);
+        ASSERT_EQ (patches.size(), 1u) << id;
+        EXPECT_EQ (patches[0].offset, 12 + 24) << id;
+        EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 'J', 'U', 'N', 'K' })) << id;
+    }
+
+    // An empty one stays: JUCE ends its walk at an unknown chunk of size 0.
+    EXPECT_TRUE (patchesOf (riffTest::buildWav ({ riffTest::formatChunk (pcm),
+                                                  riffTest::rawChunk ("iXML", "") })).empty());
 }
 
 TEST (RiffChunks, ListWhosePaddedEndPassesTheFileIsCutToAnEvenSize)
