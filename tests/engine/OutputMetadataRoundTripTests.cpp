@@ -219,9 +219,10 @@ TEST_F (OutputMetadataRoundTrip, SurroundExportAddsTracksAndWritesNoAswgChunkOfJ
     EXPECT_TRUE (ixml.contains ("<CHANNEL_INDEX>8</CHANNEL_INDEX>\r\n\t\t\t<INTERLEAVE_INDEX>6</INTERLEAVE_INDEX>"
                                 "\r\n\t\t\t<NAME>Back Right</NAME>"));
 
-    // JUCE's reader turned the source's ASWG block into keys that its writer would write back
-    // as a second iXML chunk; the one iXML chunk is ours, padded to 5226 bytes.
-    ASSERT_TRUE (metadata.containsKey (juce::WavAudioFormat::aswgProject));
+    // The source has an ASWG block, from which JUCE's writer would write a second iXML chunk
+    // (HVFile keeps the iXML chunk from JUCE's reader, so no ASWG keys reach the metadata);
+    // the one iXML chunk is ours, padded to 5226 bytes.
+    EXPECT_FALSE (metadata.containsKey (juce::WavAudioFormat::aswgProject));
     juce::FileInputStream in (outputFile);
     const auto layout = riff::scanChunks (in);
     ASSERT_TRUE (layout.has_value());
