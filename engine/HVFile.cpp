@@ -16,8 +16,7 @@ constexpr int scratchChannels = 6;
 /** JUCE's WAV reader over the file, or null when it rejects the file. The reader reads
     through a stream patched so that it stays inside the file (see juceReaderPatches). */
 std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
-                                                     juce::FileInputStream*& fileStream,
-                                                     juce::String& ixmlHex, bool& hasIXml)
+                                                     juce::FileInputStream*& fileStream)
 {
     juce::FileInputStream scan (file);
 
@@ -55,11 +54,10 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
 
     stream.release();  // the reader owns it now
 
+    // JUCE's reader leaves the raw iXML chunk out; the metadata reader and the output
+    // metadata writer both take it from here.
     if (auto ixml = riff::findIXmlChunk (scan))
-    {
-        hasIXml = true;
-        ixmlHex = riff::toHexPairs (*ixml);
-    }
+        reader->metadataValues.set ("iXML", riff::toHexPairs (*ixml));
 
     return reader;
 }
@@ -71,17 +69,10 @@ HVFile::HVFile (const juce::File& file, bool useCorrectionFilterToUse)
     if (! file.existsAsFile())
         throw std::runtime_error ("File does not exist");
 
-    juce::String ixmlHex;
-    bool hasIXml = false;
-    reader = openReader (file, inputStream, ixmlHex, hasIXml);
+    reader = openReader (file, inputStream);
 
     if (reader == nullptr)
         return;
-
-    // JUCE's reader leaves the raw iXML chunk out; the metadata reader and the output
-    // metadata writer both take it from here.
-    if (hasIXml)
-        reader->metadataValues.set ("iXML", ixmlHex);
 
     source = std::make_unique<juce::AudioFormatReaderSource> (reader.get(), false);
     readRecordingMetadata (file.getFullPathName(), *reader, info, cuePoints);
