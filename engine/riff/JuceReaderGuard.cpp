@@ -129,11 +129,13 @@ void addBextTextPatches (std::vector<BytePatch>& patches, juce::InputStream& str
                             chunk.dataOffset + std::min (field[1], (int64_t) size));
 }
 
-void addListTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream,
-                         const ChunkInfo& chunk, uint64_t listSize, int64_t streamLength)
+void addListTextPatches (std::vector<BytePatch>& headerPatches, std::vector<BytePatch>& patches,
+                         juce::InputStream& stream, const ChunkInfo& chunk, uint64_t listSize,
+                         int64_t streamLength)
 {
     JuceStreamModel in { stream, streamLength, chunk.dataOffset };
-    const auto chunkEnd = chunk.dataOffset + (int64_t) listSize + (int64_t) (listSize & 1);
+    const auto listEnd = chunk.dataOffset + (int64_t) listSize;
+    const auto chunkEnd = listEnd + (int64_t) (listSize & 1);
     const auto subType = in.readUInt32();
 
     if (subType == fourCC ("adtl"))
@@ -141,25 +143,38 @@ void addListTextPatches (std::vector<BytePatch>& patches, juce::InputStream& str
         while (in.pos < chunkEnd)
         {
             const auto type = in.readUInt32();
-            const auto length = in.readUInt32();
-            const auto subEnd = in.pos + (int64_t) (uint32_t) (length + (length & 1));
+            const auto lengthAt = in.pos;
+            auto length = in.readUInt32();
+            const auto afterLength = in.pos;
+            const bool isLabel = type == fourCC ("labl") || type == fourCC ("note");
 
-            if (type == fourCC ("labl") || type == fourCC ("note"))
+            if (isLabel || type == fourCC ("ltxt"))
             {
-                in.readUInt32();  // identifier
-                addTextPatches (patches, stream, in.pos,
-                                blockEnd (in.pos, (int64_t) (int32_t) length - 4, streamLength));
-            }
-            else if (type == fourCC ("ltxt"))
-            {
-                for (int i = 0; i < 5; ++i)
-                    in.readUInt32();  // identifier, length, purpose, four 16-bit codes
+                // An identifier (and for ltxt four more fields) comes before the text. JUCE
+                // takes length minus those bytes as the text, all of the rest of the file when
+                // that is negative: a text that would leave the list is cut at its end, so
+                // that patches inside it never touch another chunk.
+                const int64_t before = isLabel ? 4 : 20;
+                const auto textStart = afterLength + before;
+                const auto textLength = isLabel ? (int64_t) (int32_t) length - 4
+                                                : (int64_t) (int32_t) (length - 20);
+
+                const bool leavesList = textLength < 0 || textStart + textLength > listEnd;
+
+                if (leavesList && afterLength == lengthAt + 4)
+                {
+                    length = (uint32_t) (before + std::max<int64_t> (0, listEnd - textStart));
+                    headerPatches.push_back (sizePatch (lengthAt, length, 4));
+                }
+
+                for (int i = 0; i < before / 4; ++i)
+                    in.readUInt32();
 
                 addTextPatches (patches, stream, in.pos,
-                                blockEnd (in.pos, (int64_t) (int32_t) (length - 20), streamLength));
+                                blockEnd (in.pos, (int64_t) length - before, streamLength));
             }
 
-            in.pos = subEnd;
+            in.pos = afterLength + (int64_t) (uint32_t) (length + (length & 1));
         }
     }
     else if (subType == fourCC ("INFO") || subType == fourCC ("info"))
@@ -318,27 +333,18 @@ std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::Input
         if (isXml && size > 0)
             headerPatches.push_back ({ chunk.headerOffset, { 'J', 'U', 'N', 'K' } });
         else if (chunk.id == fourCC ("Trkn"))
-            addTextPatches (textPatches, stream, chunk.dataOffset, chunk.dataOffset + (int64_t) size);
+            addTextPatches (textPatches, stream, chunk.dataOffset,
+                            chunk.dataOffset + (int64_t) size);
         else if (chunk.id == fourCC ("bext"))
             addBextTextPatches (textPatches, stream, chunk, size);
         else if (isList)
-            addListTextPatches (textPatches, stream, chunk, size, layout.streamLength);
+            addListTextPatches (headerPatches, textPatches, stream, chunk, size,
+                                layout.streamLength);
     }
 
-    // A text that runs on into later chunks (a label of a negative length) must not undo a
-    // patch of a chunk header.
+    // Texts lie inside their chunks (labels are cut to their list), apart from the headers.
     auto patches = headerPatches;
-
-    for (const auto& patch : textPatches)
-    {
-        const bool inSizePatch = std::any_of (headerPatches.begin(), headerPatches.end(), [&] (const BytePatch& p)
-        {
-            return patch.offset >= p.offset && patch.offset < p.offset + (int64_t) p.bytes.size();
-        });
-
-        if (! inSizePatch)
-            patches.push_back (patch);
-    }
+    patches.insert (patches.end(), textPatches.begin(), textPatches.end());
 
     std::sort (patches.begin(), patches.end(),
                [] (const BytePatch& a, const BytePatch& b) { return a.offset < b.offset; });

@@ -82,6 +82,8 @@ bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
       padded end lies past the stream, where JUCE's walk of its sub-chunks would never end;
     - iXML and axml chunks show as JUNK: JUCE would parse them for ASWG and ISRC keys, which
       this program does not use, and its XML parser never returns on some damaged texts;
+    - a label, note or ltxt text that would run past the end of its list (a size too small
+      makes JUCE read all the rest of the file) is cut at the list's end;
     - in every text that JUCE turns into a string (bext fields, labels, notes, LIST INFO
       values), each malformed UTF-8 sequence shows as "?" (see replaceMalformedUtf8).
     The stream is read to find them. */

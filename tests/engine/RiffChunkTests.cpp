@@ -189,6 +189,26 @@ TEST (RiffChunks, XmlChunksShowAsJunk)
                                                   riffTest::rawChunk ("iXML", "") })).empty());
 }
 
+TEST (RiffChunks, LabelRunningPastItsListIsCutAtTheListEnd)
+{
+    // Sizes 0 (JUCE would read the rest of the file), 0x80000001 (JUCE's "size - 4" overflows)
+    // and 100 (past the list): each becomes the 4-byte identifier and the "abc" to the end.
+    for (uint32_t size : { 0u, 0x80000001u, 100u })
+    {
+        juce::MemoryOutputStream list;
+        list.write ("adtllabl", 8);
+        list.writeInt ((int) size);
+        list.write ("\x01\0\0\0abc\0", 8);
+        const auto wav = riffTest::buildWav ({ riffTest::formatChunk (pcm),
+                                               riffTest::rawChunk ("LIST", list.getData(), list.getDataSize()),
+                                               riffTest::dataChunk (pcm, riffTest::rampFrames (2, 4)) });
+        const auto patches = patchesOf (wav);
+        ASSERT_EQ (patches.size(), 1u) << size;
+        EXPECT_EQ (patches[0].offset, 12 + 24 + 8 + 8) << size;
+        EXPECT_EQ (patches[0].bytes, (std::vector<uint8_t> { 8, 0, 0, 0 })) << size;
+    }
+}
+
 TEST (RiffChunks, ListWhosePaddedEndPassesTheFileIsCutToAnEvenSize)
 {
     auto wav = riffTest::buildWav ({ riffTest::formatChunk (pcm), riffTest::rawChunk ("LIST", "adtlx") });
