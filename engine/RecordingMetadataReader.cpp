@@ -91,16 +91,16 @@ int32_t legacyFormat (const juce::String& value, uint32_t numChannels, bool seco
 {
     struct Row { const char* value; AmbiFormat first, second; };
     static const Row rows[] = {
-        { "FuMa",               AmbiFormat::FuMa,     AmbiFormat::Unknown },
-        { "AmbiX",              AmbiFormat::AmbiX,    AmbiFormat::Unknown },
+        { "FuMa",               AmbiFormat::FuMa,        AmbiFormat::Unknown },
+        { "AmbiX",              AmbiFormat::AmbiX,       AmbiFormat::Unknown },
         { "Ambisonics A",       AmbiFormat::AmbisonicsA, AmbiFormat::Unknown },
-        { "FuMa(Dual)",         AmbiFormat::FuMa,     AmbiFormat::FuMa },
-        { "AmbiX(Dual)",        AmbiFormat::AmbiX,    AmbiFormat::AmbiX },
-        { "FuMa+AmbiX",         AmbiFormat::FuMa,     AmbiFormat::AmbiX },
-        { "FuMa+Ambisonics A",  AmbiFormat::FuMa,     AmbiFormat::AmbisonicsA },
-        { "AmbiX+Ambisonics A", AmbiFormat::AmbiX,    AmbiFormat::AmbisonicsA },
-        { "Stereo",             AmbiFormat::Stereo,   AmbiFormat::Stereo },
-        { "Binaural",           AmbiFormat::Binaural, AmbiFormat::Binaural },
+        { "FuMa(Dual)",         AmbiFormat::FuMa,        AmbiFormat::FuMa },
+        { "AmbiX(Dual)",        AmbiFormat::AmbiX,       AmbiFormat::AmbiX },
+        { "FuMa+AmbiX",         AmbiFormat::FuMa,        AmbiFormat::AmbiX },
+        { "FuMa+Ambisonics A",  AmbiFormat::FuMa,        AmbiFormat::AmbisonicsA },
+        { "AmbiX+Ambisonics A", AmbiFormat::AmbiX,       AmbiFormat::AmbisonicsA },
+        { "Stereo",             AmbiFormat::Stereo,      AmbiFormat::Stereo },
+        { "Binaural",           AmbiFormat::Binaural,    AmbiFormat::Binaural },
     };
 
     if (numChannels == 1)
