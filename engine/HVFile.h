@@ -32,7 +32,9 @@ public:
     juce::StringPairArray createOutputMetadata (int32_t outputFormat, juce::int64 start,
                                                 juce::int64 end, bool correction) const;
 
-    /** Index of the first of the four file channels fed to the decoder. */
+    /** Index of the first of the four consecutive file channels fed to the decoder: 2 for a
+        legacy recording whose first iXML channel index is 1 and that holds six or more
+        channels (so that all four exist), else 0. Playback, export and conversion use it. */
     int firstDecodedChannel() const noexcept;
 
     MediaInfo info;
