@@ -303,6 +303,11 @@ std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::Input
 {
     std::vector<BytePatch> headerPatches, textPatches;
 
+    // JUCE takes a negative ds64 data size as the length of the audio, and then reads
+    // far past the end of the caller's buffers.
+    if (layout.isRF64 && layout.ds64Offset >= 0 && layout.rf64DataSize < 0)
+        headerPatches.push_back (sizePatch (layout.ds64Offset + 8, 0, 8));
+
     for (const auto& chunk : layout.chunks)
     {
         auto size = chunk.declaredSize;

@@ -80,6 +80,7 @@ bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
       stream (RF64 data in the ds64 size), so that JUCE allocates no more than the file holds
       and reports the audio that is there; a LIST chunk is also cut to an even size when its
       padded end lies past the stream, where JUCE's walk of its sub-chunks would never end;
+    - a negative RF64 data size shows as 0, which JUCE would take as a negative length;
     - iXML and axml chunks show as JUNK: JUCE would parse them for ASWG and ISRC keys, which
       this program does not use, and its XML parser never returns on some damaged texts;
     - a label, note or ltxt text that would run past the end of its list (a size too small

@@ -145,6 +145,20 @@ TEST (RiffChunks, MalformedUtf8LeadBytesBecomeQuestionMarks)
     }
 }
 
+TEST (RiffChunks, NegativeRf64DataSizeShowsAsZero)
+{
+    auto wav = riffTest::buildWav (pcm, riffTest::rampFrames (20, 4), {}, riffTest::Container::rf64);
+    wav[35] = (char) 0xab;  // top byte of the ds64 data size
+    const auto patches = patchesOf (wav);
+    ASSERT_EQ (patches.size(), 2u);
+    EXPECT_EQ (patches[0].offset, 28);
+    EXPECT_EQ (patches[0].bytes, std::vector<uint8_t> (8, 0));
+
+    // JUCE then walks by the data chunk's own 0xFFFFFFFF, which is cut to what is there.
+    EXPECT_EQ (patches[1].offset, 12 + 36 + 24 + 4);
+    EXPECT_EQ (patches[1].bytes, (std::vector<uint8_t> { 240, 0, 0, 0 }));
+}
+
 TEST (RiffChunks, TextsJuceTurnsIntoStringsArePatchedWhereTheyAreNotUtf8)
 {
     riffTest::Bext bext;
