@@ -42,6 +42,12 @@ struct HistoryCase
     int firstChannelIndex;
 };
 
+// The case's name is enough in test listings.
+void PrintTo (const HistoryCase& c, std::ostream* os)
+{
+    *os << c.history;
+}
+
 const HistoryCase historyCases[] = {
     { "RecModeAmbiX", "Rec Mode=AmbiX;", 4, {}, AmbiFormat::AmbiX, MicPosition::Unknown, false, 0 },
     { "RecModeWithoutSemicolon", "Rec Mode=AmbiX", 4, {}, AmbiFormat::Unknown, MicPosition::Unknown, false, 0 },
