@@ -42,7 +42,7 @@ struct HistoryCase
     int firstChannelIndex;
 };
 
-// The case's name is enough in test listings.
+// Test listings show the history instead of the case's raw bytes.
 void PrintTo (const HistoryCase& c, std::ostream* os)
 {
     *os << c.history;
