@@ -4,11 +4,12 @@
 #include "engine/riff/RiffChunks.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
-/** As atoi reads it: blanks, an optional sign, then digits; 0 without digits. Wraps instead
-    of overflowing. */
+/** Blanks, an optional sign, then digits; 0 without digits. Wraps instead of overflowing. */
 int64_t leadingDecimal (const juce::String& text) noexcept
 {
     auto p = text.getCharPointer();
@@ -47,34 +48,44 @@ juce::String itemValue (const juce::String& history, const juce::String& key)
     return end < 0 ? juce::String() : history.substring (valueStart, end);
 }
 
-/** Texts of the elements named tag in document order, the k-th found by searching the opening
-    tag k times, each search one character after the previous find. */
-class ElementTexts
+/** The values of the CHANNEL_INDEX elements in document order, each as atoi reads its text.
+    The k-th element is found by searching the opening tag k times, each search one character
+    after the previous find; its text runs to the next closing tag and is empty without one.
+    Works on the UTF-8 bytes, where the ASCII tags sit as they do among the characters, so
+    that a file claiming thousands of channels costs one pass over the text, not one each. */
+class ChannelIndexes
 {
 public:
-    ElementTexts (const juce::String& xmlText, const juce::String& tag)
-        : text (xmlText), openTag ("<" + tag + ">"), closeTag ("</" + tag + ">")
-    {
-    }
+    explicit ChannelIndexes (const juce::String& ixml) : text (ixml.toStdString()) {}
 
-    /** The next element's text; false when there is no further opening tag. */
-    bool next (juce::String& elementText)
+    /** The next element's value; false when there is no further opening tag. */
+    bool next (int32_t& value)
     {
-        openAt = text.indexOf (openAt + 1, openTag);
+        openAt = text.find (openTag, openAt == std::string::npos ? 0 : openAt + 1);
 
-        if (openAt < 0)
+        if (openAt == std::string::npos)
             return false;
 
-        const auto start = openAt + openTag.length();
-        const auto end = text.indexOf (start, closeTag);
-        elementText = end < 0 ? juce::String() : text.substring (start, end);
+        const auto start = openAt + openTag.size();
+
+        // The first closing tag after an earlier start is the first after this one too, unless
+        // it lies before this start.
+        if (! closeSearched || (closeAt != std::string::npos && closeAt < start))
+        {
+            closeAt = text.find (closeTag, start);
+            closeSearched = true;
+        }
+
+        // atoi stops at the closing tag's "<" at the latest.
+        value = closeAt == std::string::npos ? 0 : (int32_t) std::atoi (text.c_str() + start);
         return true;
     }
 
 private:
-    const juce::String& text;
-    const juce::String openTag, closeTag;
-    int openAt = -1;
+    const std::string text;
+    const std::string openTag { "<CHANNEL_INDEX>" }, closeTag { "</CHANNEL_INDEX>" };
+    size_t openAt = std::string::npos, closeAt = std::string::npos;
+    bool closeSearched = false;
 };
 
 int32_t indexOfName (const juce::String* names, int count, const juce::String& value,
@@ -120,20 +131,19 @@ void readLegacyFormat (const juce::AudioFormatReader& reader, const juce::String
                        MediaInfo& info)
 {
     const auto ixml = readIXMLText (reader);
-    ElementTexts channelIndexes (ixml, "CHANNEL_INDEX");
+    ChannelIndexes channelIndexes (ixml);
     int32_t last = 0;
-    juce::String text;
 
     // Channels past the last CHANNEL_INDEX element read as 0.
     for (uint32_t i = 0; i < info.numChannels; ++i)
     {
-        if (! channelIndexes.next (text))
+        int32_t value = 0;
+
+        if (! channelIndexes.next (value))
         {
             last = 0;
             break;
         }
-
-        const auto value = leadingDecimal32 (text);
 
         if (info.firstChannelIndex == 0)
             info.firstChannelIndex = value;

@@ -224,7 +224,8 @@ TEST (RecordingMetadata, IXmlTextStopsAtTheFirstZeroOrFFByte)
 TEST (RecordingMetadata, ChannelIndexReadsLikeAtoi)
 {
     struct Case { const char* text; int first; };
-    const Case cases[] = { { " 3x", 3 }, { "+2", 2 }, { "abc", 0 }, { "4294967297", 1 } };
+    const Case cases[] = { { " 3x", 3 }, { "+2", 2 }, { "abc", 0 }, { "4294967297", 1 },
+                           { "99999999999999999999", -1 } };  // beyond 64 bits: strtol's limit, cut to int
 
     for (const auto& c : cases)
     {
@@ -235,6 +236,24 @@ TEST (RecordingMetadata, ChannelIndexReadsLikeAtoi)
         std::vector<CuePoint> cues;
         EXPECT_EQ (readFrom (metadata, cues, 1).firstChannelIndex, c.first) << c.text;
     }
+}
+
+TEST (RecordingMetadata, ThousandsOfChannelIndexesAfterALongPreamble)
+{
+    // A damaged legacy file may claim thousands of channels; each index is still read.
+    constexpr unsigned int channels = 5760;
+    std::string ixml (2000000, ' ');
+
+    for (unsigned int i = 0; i < channels; ++i)
+        ixml += "<CHANNEL_INDEX>" + std::to_string (i + 4) + "</CHANNEL_INDEX>";
+
+    juce::StringPairArray metadata;
+    metadata.set ("bwav coding history", "Ambisonics=FuMa+AmbiX;");
+    metadata.set ("iXML", hexOf (ixml));
+    std::vector<CuePoint> cues;
+    const auto info = readFrom (metadata, cues, channels);
+    EXPECT_EQ (info.firstChannelIndex, 4);
+    EXPECT_EQ (info.format, codeOf (AmbiFormat::FuMa));
 }
 
 TEST (RecordingMetadata, ElementTextNeedsItsClosingTag)
