@@ -226,14 +226,17 @@ bool removeTrackElement (juce::String& ixml, int index)
     if (close < 0)
         return true;
 
+    // Walked with pointers: indexing a juce::String counts from its start every time.
     auto first = open;
 
-    while (first > 0 && ixml[first - 1] == '\t')
+    for (auto p = ixml.getCharPointer() + open; first > 0 && p[-1] == '\t'; --p)
         --first;
 
     auto last = close + trackClose.length();
 
-    for (int k = 0; k < 2 && (ixml[last] == '\r' || ixml[last] == '\n'); ++k)
+    auto after = ixml.getCharPointer() + last;
+
+    for (int k = 0; k < 2 && (*after == '\r' || *after == '\n'); ++k, ++after)
         ++last;
 
     ixml = ixml.replaceSection (first, last - first, {});

@@ -290,6 +290,14 @@ TEST (RewriteIXml, RemovesAtMostSixMinusNamesSurplusTracks)
     EXPECT_EQ (rewriteIXml (document ("A", 1, 8, eight), 3), document ("A", 1, 2, expectedTracks));
 }
 
+TEST (RewriteIXml, SurplusTrackGoesWithAllTheTabsBeforeIt)
+{
+    const auto tabs = juce::String::repeatedString ("\t", 300000);
+    const auto tracks = track (7, 1, "W") + track (8, 2, "X") + tabs + track (9, 3, "Y") + track (10, 4, "Z");
+    EXPECT_EQ (rewriteIXml (document ("B", 2, 4, tracks), 4),
+               document ("A", 1, 2, track (3, 1, "L") + track (4, 2, "R")));
+}
+
 TEST (RewriteIXml, TextsWithoutTracksGetNoneAdded)
 {
     EXPECT_EQ (rewriteIXml ({}, 5), juce::String());
