@@ -87,22 +87,15 @@ protected:
 
 TEST_F (BFormatConversionTest, ProposesTheSourceNameWithTheTargetSuffixInTheLibraryFolder)
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "HalvoraConversionTests";
-    options.filenameSuffix = "settings";
-    options.folderName = folder.folder.getFullPathName();
-    options.millisecondsBeforeSaving = -1;
-    appProperties->setStorageParameters (options);
     const auto library = folder.file ("library");
-    appProperties->getUserSettings()->setValue (settingsKeys.libraryPath, library.getFullPathName() + "/");
+    useTestSettings (folder.folder, "HalvoraConversionTests", library);
 
     const auto source = juce::File ("/recordings/take1.wav");
     EXPECT_EQ (proposedBFormatFile (source, AmbiFormat::FuMa), library.getChildFile ("take1_FuMa"));
     EXPECT_EQ (proposedBFormatFile (source, AmbiFormat::AmbiX), library.getChildFile ("take1_Ambix"));
     EXPECT_EQ (bFormatFileSuffix (AmbiFormat::Stereo), "");
 
-    appProperties->closeFiles();
-    appProperties->setStorageParameters ({});
+    closeTestSettings();
 }
 
 TEST_F (BFormatConversionTest, WritesEachPairAsTheBlockConversionOnTheSameState)
@@ -329,10 +322,7 @@ TEST_F (BFormatConversionTest, TargetThatCannotBeReplacedIsLeftAlone)
         GTEST_SKIP() << "chattr +i is not supported, and root writes through read-only files";
 
     bool opened = false;
-    const OutputStreamOpener spy = [&opened] (const juce::File& file) {
-        opened = true;
-        return openFileOutputStream (file);
-    };
+    const auto spy = noticingOpener (opened);
     EXPECT_FALSE (convertToBFormat (source, AmbiFormat::AmbiX, target, spy));
     EXPECT_FALSE (opened);
     EXPECT_EQ (target.loadFileAsString(), "previous");

@@ -462,10 +462,7 @@ TEST_F (ExportRendererTest, TargetThatCannotBeReplacedIsRefusedBeforeRendering)
         GTEST_SKIP() << "chattr +i is not supported, and root writes through read-only files";
 
     bool opened = false;
-    const OutputStreamOpener spy = [&opened] (const juce::File& file) {
-        opened = true;
-        return openFileOutputStream (file);
-    };
+    const auto spy = noticingOpener (opened);
     EXPECT_EQ (renderExport (*recording, target, 4, false, 0, 2000, spy), ExportResult::fileInUse);
     EXPECT_FALSE (opened) << "refused before anything was rendered";
     EXPECT_EQ (target.loadFileAsString(), "previous");

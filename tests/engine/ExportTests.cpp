@@ -105,14 +105,7 @@ class ExportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "HalvoraExportTests";
-        options.filenameSuffix = "settings";
-        options.folderName = folder.folder.getFullPathName();
-        options.millisecondsBeforeSaving = -1;
-        appProperties->setStorageParameters (options);
-        appProperties->getUserSettings()->setValue (settingsKeys.libraryPath,
-                                                    library.getFullPathName() + "/");
+        useTestSettings (folder.folder, "HalvoraExportTests", library);
         library.createDirectory();
         setExportDialogs (&dialogs);
         player.prepareToPlay (512, 44100.0);
@@ -122,8 +115,7 @@ protected:
     {
         setExportDialogs (nullptr);
         player.releaseResources();
-        appProperties->closeFiles();
-        appProperties->setStorageParameters ({});
+        closeTestSettings();
     }
 
     void openStereo (double seconds)

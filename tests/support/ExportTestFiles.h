@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SettingsKeys.h"
 #include "engine/export/SafeOutputFile.h"
 #include "support/TestFolder.h"
 
@@ -103,3 +104,33 @@ private:
     ScopedImmutableFlag immutable;
     bool readOnly = false;
 };
+
+/** Opens the real file through the usual opener and notes that it was asked to. */
+inline OutputStreamOpener noticingOpener (bool& opened)
+{
+    return [&opened] (const juce::File& file) {
+        opened = true;
+        return openFileOutputStream (file);
+    };
+}
+
+/** Points the settings object at a settings file of its own in folder, with "libraryPath" set
+    to library. Undo with closeTestSettings(). */
+inline void useTestSettings (const juce::File& folder, const juce::String& applicationName,
+                             const juce::File& library)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = "settings";
+    options.folderName = folder.getFullPathName();
+    options.millisecondsBeforeSaving = -1;
+    appProperties->setStorageParameters (options);
+    appProperties->getUserSettings()->setValue (settingsKeys.libraryPath,
+                                                library.getFullPathName() + "/");
+}
+
+inline void closeTestSettings()
+{
+    appProperties->closeFiles();
+    appProperties->setStorageParameters ({});
+}
