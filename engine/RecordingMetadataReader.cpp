@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -156,9 +157,44 @@ void readLegacyFormat (const juce::AudioFormatReader& reader, const juce::String
     info.format = legacyFormat (itemValue (history, "Ambisonics="), info.numChannels, second);
 }
 
-void readCuePoints (const juce::StringPairArray& metadata, std::vector<CuePoint>& cuePoints)
+/** getValue and containsKey of a StringPairArray, by hash: a cue list of thousands of points
+    would otherwise scan every key for each of its lookups (a minute for 8000 points). */
+class MetadataLookup
+{
+public:
+    explicit MetadataLookup (const juce::StringPairArray& metadataToUse) : metadata (metadataToUse)
+    {
+        const auto& keys = metadata.getAllKeys();
+
+        for (int i = 0; i < keys.size(); ++i)
+            indexes.emplace (normalised (keys[i]), i);  // the first of equal keys, as getValue
+    }
+
+    bool containsKey (const juce::String& key) const
+    {
+        return indexes.find (normalised (key)) != indexes.end();
+    }
+
+    juce::String getValue (const juce::String& key, const juce::String& fallback) const
+    {
+        const auto found = indexes.find (normalised (key));
+        return found == indexes.end() ? fallback : metadata.getAllValues()[found->second];
+    }
+
+private:
+    juce::String normalised (const juce::String& key) const
+    {
+        return metadata.getIgnoresCase() ? key.toLowerCase() : key;
+    }
+
+    const juce::StringPairArray& metadata;
+    std::unordered_map<juce::String, int> indexes;
+};
+
+void readCuePoints (const juce::StringPairArray& metadataValues, std::vector<CuePoint>& cuePoints)
 {
     cuePoints.clear();
+    const MetadataLookup metadata (metadataValues);
     const auto count = leadingDecimal (metadata.getValue ("NumCuePoints", "0"));
 
     for (int64_t index = 0; index < count; ++index)

@@ -379,6 +379,26 @@ TEST_F (RecordingFile, CueChunkClaimingMorePointsThanItHolds)
     EXPECT_EQ (rec->cuePoints[0].offset, 2u);
 }
 
+TEST_F (RecordingFile, ThousandsOfCuePointsWithTheirLabels)
+{
+    std::vector<riffTest::CueRecord> points;
+    std::vector<riffTest::Label> labels;
+
+    for (uint32_t i = 0; i < 8000; ++i)
+    {
+        points.push_back ({ i + 1, 3 * i });
+        labels.push_back ({ i + 1, "mark " + std::to_string (i) });
+    }
+
+    const auto rec = open (riffTest::buildWav (riffTest::WavFormat(), riffTest::rampFrames (4, 4),
+                                               { riffTest::cueChunk (points), riffTest::labelListChunk (labels) }));
+    ASSERT_NE (rec->reader, nullptr);
+    ASSERT_EQ (rec->cuePoints.size(), 8000u);
+    EXPECT_EQ (rec->cuePoints[7999].identifier, 8000);
+    EXPECT_EQ (rec->cuePoints[7999].offset, 23997u);
+    EXPECT_EQ (rec->cuePoints[7999].label, "mark 7999");
+}
+
 TEST_F (RecordingFile, TextsThatAreNotUtf8StillRead)
 {
     // Latin-1 text of older software: the stray bytes show as "?", the items around them read.
