@@ -4,6 +4,9 @@
 #include "engine/HVFile.h"
 #include "engine/RecordingMetadataReader.h"
 
+#include <map>
+#include <unordered_map>
+
 namespace outputMetadata
 {
 namespace
@@ -292,6 +295,24 @@ juce::String rewriteDescription (const juce::String& description, int32_t output
 void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoint>& cues,
                        juce::int64 start, juce::int64 end)
 {
+    // The edits are gathered by hash and the array rebuilt once, with its keys in sorted order:
+    // set and remove scan every key each, which for thousands of cue points takes minutes.
+    struct Entry { juce::String key, value; };
+    std::unordered_map<juce::String, Entry> entries;
+    const auto normalised = [&metadata] (const juce::String& key)
+    {
+        return metadata.getIgnoresCase() ? key.toLowerCase() : key;
+    };
+    const auto set = [&] (const juce::String& key, const juce::String& value)
+    {
+        auto& entry = entries.try_emplace (normalised (key), Entry { key, {} }).first->second;
+        entry.value = value;
+    };
+
+    for (int i = 0; i < metadata.size(); ++i)
+        entries.try_emplace (normalised (metadata.getAllKeys()[i]),
+                             Entry { metadata.getAllKeys()[i], metadata.getAllValues()[i] });
+
     int kept = 0;
 
     for (const auto& cue : cues)
@@ -303,16 +324,16 @@ void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoi
 
         const auto index = juce::String (kept);
         const auto identifier = juce::String (kept + 1);
-        metadata.set ("Cue" + index + "Identifier", identifier);
-        metadata.set ("Cue" + index + "Offset", juce::String ((juce::uint32) (offset - start)));
-        metadata.set ("CueLabel" + index + "Text", juce::String::fromUTF8 (cue.label.c_str()));
+        set ("Cue" + index + "Identifier", identifier);
+        set ("Cue" + index + "Offset", juce::String ((juce::uint32) (offset - start)));
+        set ("CueLabel" + index + "Text", juce::String::fromUTF8 (cue.label.c_str()));
         // The labl chunk names its cue by identifier: it must follow the renumbering.
-        metadata.set ("CueLabel" + index + "Identifier", identifier);
+        set ("CueLabel" + index + "Identifier", identifier);
         ++kept;
     }
 
-    metadata.set ("NumCuePoints", juce::String (kept));
-    metadata.set ("NumCueLabels", juce::String (kept));
+    set ("NumCuePoints", juce::String (kept));
+    set ("NumCueLabels", juce::String (kept));
 
     for (auto i = (size_t) kept; i < cues.size(); ++i)
     {
@@ -320,11 +341,19 @@ void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoi
         const auto label = "CueLabel" + juce::String ((int) i);
 
         for (const auto* suffix : { "Identifier", "Order", "ChunkID", "ChunkStart", "BlockStart", "Offset" })
-            metadata.remove (juce::StringRef (cue + suffix));
+            entries.erase (normalised (cue + suffix));
 
-        metadata.remove (juce::StringRef (label + "Identifier"));
-        metadata.remove (juce::StringRef (label + "Text"));
+        entries.erase (normalised (label + "Identifier"));
+        entries.erase (normalised (label + "Text"));
     }
+
+    std::map<juce::String, juce::String> sorted;
+
+    for (const auto& entry : entries)
+        sorted.emplace (entry.second.key, entry.second.value);
+
+    metadata.clear();  // keeps the key comparison rule
+    metadata.addMap (sorted);
 }
 
 juce::String rewriteIXml (juce::String ixml, int32_t outputFormat)

@@ -26,7 +26,8 @@ juce::String rewriteCodingHistory (const juce::String& history, int32_t outputFo
 juce::String rewriteDescription (const juce::String& description, int32_t outputFormat, bool recorderStyle);
 
 /** Keeps the cues whose offsets lie in start..end (both included), renumbers them from 1 with
-    offsets counted from start, and removes the keys of the cues no longer there. */
+    offsets counted from start, and removes the keys of the cues no longer there. metadata keeps
+    its key comparison rule; its keys come back in sorted order. */
 void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoint>& cues,
                        juce::int64 start, juce::int64 end);
 

@@ -1,6 +1,7 @@
 #include "engine/OutputMetadata.h"
 
 #include <gtest/gtest.h>
+#include <unordered_map>
 
 namespace
 {
@@ -236,6 +237,35 @@ TEST_F (RewriteCuePoints, LabelsNameTheirRenumberedCue)
     EXPECT_EQ (metadata["CueLabel0Identifier"], "1");
     EXPECT_EQ (metadata["Cue1Identifier"], "2");
     EXPECT_EQ (metadata["CueLabel1Identifier"], "2");
+}
+
+TEST_F (RewriteCuePoints, ThousandsOfCuesKeepTheOtherKeysAndTheComparisonRule)
+{
+    std::unordered_map<juce::String, juce::String> source { { "NumCuePoints", "8000" },
+                                                            { "bwav originator", "T8-QS" } };
+    cues.clear();
+
+    for (int i = 0; i < 8000; ++i)
+    {
+        const auto cue = "Cue" + juce::String (i);
+        source[cue + "Identifier"] = juce::String (i + 1);
+        source[cue + "Offset"] = juce::String (10 * i);
+        source["CueLabel" + juce::String (i) + "Text"] = "m" + juce::String (i);
+        cues.push_back ({ i + 1, (uint32_t) (10 * i), ("m" + juce::String (i)).toStdString() });
+    }
+
+    metadata.clear();
+    metadata.addUnorderedMap (source);
+    rewriteCuePoints (metadata, cues, 50000, 79999);
+
+    EXPECT_EQ (metadata["numcuepoints"], "3000");
+    EXPECT_EQ (metadata["Cue2999Offset"], "29990");
+    EXPECT_EQ (metadata["CueLabel2999Text"], "m7999");
+    EXPECT_EQ (metadata["CueLabel0Identifier"], "1");
+    EXPECT_FALSE (hasKeysOfIndex (3000));
+    EXPECT_EQ (metadata["bwav originator"], "T8-QS");
+    EXPECT_EQ (metadata.size(), 3000 * 4 + 3);
+    EXPECT_TRUE (metadata.getIgnoresCase());
 }
 
 juce::String track (int channelIndex, int interleaveIndex, const juce::String& name)
