@@ -39,6 +39,12 @@ constexpr int32_t codeOf (AmbiFormat format) noexcept     { return static_cast<i
 constexpr int32_t codeOf (MicPosition position) noexcept  { return static_cast<int32_t> (position); }
 constexpr int codeOf (OutputMode mode) noexcept           { return static_cast<int> (mode); }
 
+/** FuMa, AmbiX and A-format are decoded; every other format passes through as it is. */
+constexpr bool isAmbisonicFormat (int32_t format) noexcept
+{
+    return static_cast<uint32_t> (format) <= static_cast<uint32_t> (codeOf (AmbiFormat::AmbisonicsA));
+}
+
 /** Names are stored in files and compared with recordings' metadata: never translate them. */
 inline const juce::String formatNames[8] = {
     "FuMa", "AmbiX", "Ambisonics A", "Binaural", "Stereo", "Surround", "CustomStereo", "Unknown"

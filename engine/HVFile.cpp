@@ -1,5 +1,7 @@
 #include "engine/HVFile.h"
 
+#include "engine/AmbiFormat.h"
+#include "engine/FrameBlocks.h"
 #include "engine/RecordingMetadataReader.h"
 #include "engine/riff/PatchedInputStream.h"
 #include "engine/riff/RiffChunks.h"
@@ -138,7 +140,7 @@ void HVFile::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
         return;
     }
 
-    if ((uint32_t) info.format >= 3)
+    if (! isAmbisonicFormat (info.format))
     {
         source->getNextAudioBlock (request);
 
@@ -168,17 +170,12 @@ void HVFile::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
 
     const bool correction = useCorrectionFilter.load();
     const int first = firstDecodedChannel();
-    const float* channels[4] = { scratch.getReadPointer (first), scratch.getReadPointer (first + 1),
-                                 scratch.getReadPointer (first + 2),
-                                 scratch.getReadPointer (first + 3) };
 
     for (int pos = 0; pos < n; pos += blockFrames)
     {
         const int frames = std::min (blockFrames, n - pos);
 
-        for (int f = 0; f < frames; ++f)
-            for (int c = 0; c < 4; ++c)
-                inBlock[4 * f + c] = channels[c][pos + f];
+        interleaveFourChannels (scratch, first, pos, frames, inBlock);
 
         delegate = registeredDelegate.load();
 
@@ -189,13 +186,7 @@ void HVFile::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
         jassert (written == 0 || written == 2 || written == 6);
         const int m = juce::jlimit (0, std::min (6, buffer.getNumChannels()), written);
 
-        for (int ch = 0; ch < m; ++ch)
-        {
-            auto* out = buffer.getWritePointer (ch, request.startSample + pos);
-
-            for (int f = 0; f < frames; ++f)
-                out[f] = outBlock[6 * f + ch];
-        }
+        deinterleaveChannels (outBlock, 6, m, frames, buffer, request.startSample + pos);
 
         for (int ch = m; ch < buffer.getNumChannels(); ++ch)
             buffer.clear (ch, request.startSample + pos, frames);

@@ -1,6 +1,7 @@
 #include "engine/export/BFormatConversion.h"
 
 #include "engine/EngineFlags.h"
+#include "engine/FrameBlocks.h"
 #include "engine/HVFile.h"
 #include "engine/export/BFormatBlock.h"
 #include "engine/export/ProposedOutputFile.h"
@@ -60,24 +61,14 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
         std::fill (std::begin (outBlock), std::end (outBlock), 0.0f);
 
         reader.read (&input, 0, n, pos, true, true);
-        for (int c = 0; c < 4; ++c)
-        {
-            const float* channel = input.getReadPointer (first + c);
-            for (int f = 0; f < n; ++f)
-                inBlock[4 * f + c] = channel[f];
-        }
+        interleaveFourChannels (input, first, 0, n, inBlock);
 
         convertBlockToBFormat (file.info.format, file.info.micPosition, codeOf (target),
                                inBlock, outBlock, n);
         // slot 0 is W in both conventions; the three others share one filter
         applyCorrectionFilter (outBlock, outBlock, correction, n);
 
-        for (int c = 0; c < 4; ++c)
-        {
-            float* channel = converted.getWritePointer (c);
-            for (int f = 0; f < n; ++f)
-                channel[f] = outBlock[4 * f + c];
-        }
+        deinterleaveChannels (outBlock, 4, 4, n, converted, 0);
 
         if (! wav.write (converted, n))
             return false;

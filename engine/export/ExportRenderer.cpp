@@ -2,6 +2,7 @@
 
 #include "engine/AmbiFormat.h"
 #include "engine/DecodeChain.h"
+#include "engine/FrameBlocks.h"
 #include "engine/HVFile.h"
 #include "engine/export/WavFileOutput.h"
 
@@ -10,11 +11,6 @@
 namespace
 {
 constexpr int blockFrames = 64;
-
-bool isAmbisonic (int32_t format) noexcept
-{
-    return static_cast<uint32_t> (format) <= static_cast<uint32_t> (codeOf (AmbiFormat::AmbisonicsA));
-}
 
 juce::AudioChannelSet exportLayout (int numChannels)
 {
@@ -85,7 +81,7 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
 
     const int32_t format = file.info.format;
     const int32_t micPosition = file.info.micPosition;
-    const bool ambisonic = isAmbisonic (format);
+    const bool ambisonic = isAmbisonicFormat (format);
     const int mode = outputModeForExport (outputFormat);
     const int first = file.firstDecodedChannel();
     const int fileChannels = (int) reader.numChannels;
@@ -105,22 +101,12 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
         if (ambisonic)
         {
             std::fill (std::begin (inBlock), std::end (inBlock), 0.0f);
-            for (int c = 0; c < 4; ++c)
-            {
-                const float* channel = input.getReadPointer (first + c);
-                for (int f = 0; f < n; ++f)
-                    inBlock[4 * f + c] = channel[f];
-            }
+            interleaveFourChannels (input, first, 0, n, inBlock);
 
             std::fill (std::begin (outBlock), std::end (outBlock), 0.0f);
             decodeAmbisonicBlock (format, micPosition, inBlock, outBlock, correctionFilter, n, mode);
 
-            for (int c = 0; c < numChannels; ++c)
-            {
-                float* channel = rendered.getWritePointer (c);
-                for (int f = 0; f < n; ++f)
-                    channel[f] = outBlock[6 * f + c];
-            }
+            deinterleaveChannels (outBlock, 6, numChannels, n, rendered, 0);
         }
         else
         {
