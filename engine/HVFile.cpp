@@ -25,9 +25,9 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
     if (! scan.openedOk())
         return nullptr;
 
-    const auto layout = riff::scanChunks (scan);
+    auto layout = riff::scanChunks (scan);
 
-    if (! layout || ! riff::isSafeForJuceReader (*layout))
+    if (! layout)
         return nullptr;
 
     auto opened = std::make_unique<juce::FileInputStream> (file);
@@ -35,7 +35,7 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
     if (! opened->openedOk())
         return nullptr;
 
-    fileStream = opened.get();
+    auto* openedFile = opened.get();
     auto patches = riff::juceReaderPatches (*layout, scan);
     std::unique_ptr<juce::InputStream> stream;
 
@@ -45,6 +45,13 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
         stream = std::make_unique<riff::PatchedInputStream> (std::move (opened),
                                                              std::move (patches));
 
+    // A short "fmt " chunk reads on into patched bytes: judge what JUCE will read.
+    riff::readFormatFields (*layout, *stream);
+
+    if (! riff::isSafeForJuceReader (*layout) || ! stream->setPosition (0))
+        return nullptr;
+
+    fileStream = openedFile;
     std::unique_ptr<juce::AudioFormatReader> reader (
         juce::WavAudioFormat().createReaderFor (stream.get(), false));
 

@@ -17,7 +17,7 @@ bool isTypeJuceReads (uint32_t id) noexcept
 }
 
 // Field by field, as JUCE reads it: a field cut by the end of the stream reads as 0.
-FormatFields readFormatFields (juce::InputStream& stream, int64_t dataOffset)
+FormatFields readFormatFieldsAt (juce::InputStream& stream, int64_t dataOffset)
 {
     FormatFields fields;
     stream.setPosition (dataOffset);
@@ -105,9 +105,6 @@ std::optional<ChunkLayout> scanChunks (juce::InputStream& stream)
         if (isTypeJuceReads (chunk.id) || pastTheEnd)
             layout.chunks.push_back (chunk);
 
-        if (chunk.id == fourCC ("fmt "))
-            layout.formats.push_back (readFormatFields (stream, chunk.dataOffset));
-
         if (chunk.declaredSize == 0 && ! isTypeJuceReads (chunk.id))
             break;
 
@@ -117,7 +114,17 @@ std::optional<ChunkLayout> scanChunks (juce::InputStream& stream)
         pos = chunk.dataOffset + (int64_t) chunk.declaredSize + (int64_t) (chunk.declaredSize & 1);
     }
 
+    readFormatFields (layout, stream);
     return layout;
+}
+
+void readFormatFields (ChunkLayout& layout, juce::InputStream& stream)
+{
+    layout.formats.clear();
+
+    for (const auto& chunk : layout.chunks)
+        if (chunk.id == fourCC ("fmt "))
+            layout.formats.push_back (readFormatFieldsAt (stream, chunk.dataOffset));
 }
 
 std::optional<juce::MemoryBlock> findIXmlChunk (juce::InputStream& stream)

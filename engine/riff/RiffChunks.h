@@ -48,10 +48,17 @@ struct ChunkLayout
     std::vector<FormatFields> formats; // every "fmt " chunk, in file order
 };
 
+/** Reads the fields of every "fmt " chunk of layout from stream into layout.formats, 16 bytes
+    from the chunk's start whatever its size, as JUCE's reader does: a chunk shorter than that
+    reads on into the next chunk's header. Give it the patched stream that JUCE will read, so
+    that isSafeForJuceReader judges the very bytes JUCE takes. */
+void readFormatFields (ChunkLayout& layout, juce::InputStream& stream);
+
 /** Walks the top-level chunks of a RIFF or RF64 WAVE stream from its start, the way JUCE's
     WAV reader does (inside the RIFF size, odd sizes padded, stopping at an unknown chunk of
-    size 0), so that both see the same chunks. Empty optional when the stream is not RIFF or
-    RF64 WAVE. Leaves the stream's position anywhere. */
+    size 0), so that both see the same chunks; formats are read from this stream (see
+    readFormatFields). Empty optional when the stream is not RIFF or RF64 WAVE. Leaves the
+    stream's position anywhere. */
 std::optional<ChunkLayout> scanChunks (juce::InputStream& stream);
 
 /** The bytes of the first iXML chunk of a RIFF or RF64 WAV stream, read from its start.

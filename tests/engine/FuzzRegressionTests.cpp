@@ -1,6 +1,7 @@
 #include "engine/HVFile.h"
 #include "engine/RecordingMetadataReader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -17,7 +18,30 @@ struct PassingDelegate : HVFileDelegate
         return 6;
     }
 };
+
+juce::Array<juce::File> foundInputs()
+{
+    const juce::File folder (juce::String (HALVORA_TEST_FIXTURES) + "/fuzz-regressions");
+    return folder.findChildFiles (juce::File::findFiles, false, "*.wav");
+}
 } // namespace
+
+// A "fmt " chunk shorter than 16 bytes makes JUCE read its last fields from the next chunk's
+// header: whatever JUCE ends up believing must be a format its reader handles.
+TEST (FuzzRegressions, ReaderGetsOnlyFormatsItHandles)
+{
+    for (const auto& file : foundInputs())
+    {
+        SCOPED_TRACE (file.getFileName());
+        HVFile rec (file, false);
+
+        if (rec.reader == nullptr)
+            continue;
+
+        EXPECT_LE (rec.reader->numChannels, 5760u);
+        EXPECT_THAT (rec.reader->bitsPerSample, testing::AnyOf (8u, 16u, 24u, 32u));
+    }
+}
 
 // Every input the fuzzer found crashing, hanging or reading out of bounds opens, reads and
 // plays without harm. (Out-of-bounds reads show only in a sanitizer build.)
