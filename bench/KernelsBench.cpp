@@ -93,19 +93,17 @@ const struct { const char* name; Body engine; Body reference; } kernels[] = {
 };
 }
 
-// One 512-tap block on each path of the dispatch: AVX where the processor has it, SSE elsewhere.
-template <bool avx>
-void firPath (benchmark::State& state)
+using FirPath = void (*) (const float*, const float*, int, float*, int) noexcept;
+
+// One 512-tap block on one path of the dispatch.
+void firPath (benchmark::State& state, FirPath path)
 {
     const auto coefficients = reference::randomSignal (512, 3);
     const auto signal = reference::randomSignal (firSignalSize<512>, 4);
     float y[firBlockFrames];
     for (auto _ : state)
     {
-        if (avx)
-            firBlockAvx (coefficients.data(), signal.data(), 512, y, firBlockFrames);
-        else
-            firBlockPortable (coefficients.data(), signal.data(), 512, y, firBlockFrames);
+        path (coefficients.data(), signal.data(), 512, y, firBlockFrames);
         benchmark::DoNotOptimize (y);
         benchmark::ClobberMemory();
     }
@@ -114,9 +112,12 @@ void firPath (benchmark::State& state)
 
 int main (int argc, char** argv)
 {
+#if HALVORA_X86_KERNELS
     if (cpuHasAvx())
-        benchmark::RegisterBenchmark ("fir512/avx", firPath<true>);
-    benchmark::RegisterBenchmark ("fir512/sse", firPath<false>);
+        benchmark::RegisterBenchmark ("fir512/avx", firPath, firBlockAvx);
+    benchmark::RegisterBenchmark ("fir512/sse", firPath, firBlockPortable);
+#endif
+    benchmark::RegisterBenchmark ("fir512/plain", firPath, firBlockPlain);
 
     for (const auto& kernel : kernels)
     {

@@ -1,5 +1,6 @@
 #include "engine/kernels/FirBlock.h"
 
+#if HALVORA_X86_KERNELS
 #include <immintrin.h>
 
 namespace
@@ -112,3 +113,10 @@ void firBlock (const float* coefficients, const float* signal, int taps, float* 
     else
         firBlockPortable (coefficients, signal, taps, y, numFrames);
 }
+#else
+void firBlock (const float* coefficients, const float* signal, int taps, float* y,
+               int numFrames) noexcept
+{
+    firBlockPlain (coefficients, signal, taps, y, numFrames);
+}
+#endif

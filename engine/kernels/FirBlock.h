@@ -25,12 +25,22 @@ constexpr int firSignalSize = firSignalPad + firBlockFrames + taps - 1;
 void firBlock (const float* coefficients, const float* signal, int taps, float* y,
                int numFrames) noexcept;
 
-/** The two implementations behind firBlock, for tests and benchmarks. */
+/** The implementations behind firBlock, for tests and benchmarks. The x86-64 ones (SSE and
+    AVX, chosen at run time) exist only where HALVORA_X86_KERNELS is 1; elsewhere, or with the
+    CMake option HALVORA_PLAIN_KERNELS, firBlock is the plain one. */
+void firBlockPlain (const float* coefficients, const float* signal, int taps, float* y,
+                    int numFrames) noexcept;
+
+#if defined(__x86_64__) && ! defined(HALVORA_PLAIN_KERNELS)
+ #define HALVORA_X86_KERNELS 1
 void firBlockPortable (const float* coefficients, const float* signal, int taps, float* y,
                        int numFrames) noexcept;
 void firBlockAvx (const float* coefficients, const float* signal, int taps, float* y,
                   int numFrames) noexcept;
 bool cpuHasAvx() noexcept;
+#else
+ #define HALVORA_X86_KERNELS 0
+#endif
 
 /** Builds the signal from a history kept as the direct form leaves it (entry i, for i from 1,
     is the input i frames before the next one) and numFrames inputs read with the given

@@ -259,6 +259,15 @@ void checkFirPathsAgainstDirectForm()
         for (float x : input)
             expected.push_back (direct.process (x));
 
+        std::vector<float> plain (firBlockFrames), dispatched (firBlockFrames);
+        firBlockPlain (coefficients.data(), signal.data(), taps, plain.data(), frames);
+        plain.resize ((size_t) frames);
+        EXPECT_EQ (plain, expected);
+        firBlock (coefficients.data(), signal.data(), taps, dispatched.data(), frames);
+        dispatched.resize ((size_t) frames);
+        EXPECT_EQ (dispatched, expected);
+
+#if HALVORA_X86_KERNELS
         std::vector<float> portable (firBlockFrames), avx (firBlockFrames);
         firBlockPortable (coefficients.data(), signal.data(), taps, portable.data(), frames);
         portable.resize ((size_t) frames);
@@ -270,6 +279,7 @@ void checkFirPathsAgainstDirectForm()
             avx.resize ((size_t) frames);
             EXPECT_EQ (avx, expected);
         }
+#endif
 
         std::vector<float> history (taps);
         storeFirHistory<taps> (signal.data(), history.data());
@@ -278,7 +288,7 @@ void checkFirPathsAgainstDirectForm()
 }
 }
 
-TEST (FirBlock, PortableAndAvxPathsAgreeWithTheDirectForm)
+TEST (FirBlock, EveryPathAgreesWithTheDirectForm)
 {
     checkFirPathsAgainstDirectForm<64>();
     checkFirPathsAgainstDirectForm<512>();
