@@ -32,7 +32,7 @@ struct Fixture
         for (int k = 0; k < 4; ++k)
         {
             const auto taps = reference::randomSignal (512, 10 + (uint32_t) k);
-            std::copy (taps.begin(), taps.end(), binauralFilters.channels[k].coefficients);
+            setBinauralFilterCoefficients (k, taps.data());
         }
         setCustomStereoTargets (330, 0, 30, 0, 768);
         ref->copyFromEngine();
@@ -113,6 +113,8 @@ void firPath (benchmark::State& state, FirPath path)
 int main (int argc, char** argv)
 {
 #if HALVORA_X86_KERNELS
+    if (cpuHasAvx512())
+        benchmark::RegisterBenchmark ("fir512/avx512", firPath, firBlockAvx512);
     if (cpuHasAvx())
         benchmark::RegisterBenchmark ("fir512/avx", firPath, firBlockAvx);
     benchmark::RegisterBenchmark ("fir512/sse", firPath, firBlockPortable);

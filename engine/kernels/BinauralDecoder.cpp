@@ -14,8 +14,8 @@ constexpr float outputGain = 1.1220185f;
 
 // Zero taps at the end of a response add nothing to a finite signal; measured responses are
 // shorter than the state's 512 taps at 44100 and 48000 Hz, so the tail is skipped. The whole
-// history is still kept.
-int tapsInUse (const float* coefficients) noexcept
+// history is still kept. Counted when the coefficients are set, not per block.
+int countTapsInUse (const float* coefficients) noexcept
 {
     int used = taps;
     while (used > 1 && coefficients[used - 1] == 0.0f)
@@ -32,7 +32,7 @@ void renderChunk (const float* in, float* out, int numFrames) noexcept
     {
         auto& channel = binauralFilters.channels[k];
         loadFirSignal<taps> (channel.history, in + k, 4, numFrames, signal);
-        firBlock (channel.coefficients, signal, tapsInUse (channel.coefficients), filtered[k], numFrames);
+        firBlock (channel.coefficients, signal, binauralFilters.tapsInUse[k], filtered[k], numFrames);
         storeFirHistory<taps> (signal, channel.history);
     }
 
@@ -54,6 +54,15 @@ void renderBinaural (const float* in, float* out, int numFrames)
     }
 }
 
+void setBinauralFilterCoefficients (int channel, const float* coefficients)
+{
+    if (channel < 0 || channel > 3)
+        return;
+
+    std::copy_n (coefficients, taps, binauralFilters.channels[channel].coefficients);
+    binauralFilters.tapsInUse[channel] = countTapsInUse (coefficients);
+}
+
 void loadBinauralFilters (int rateRow)
 {
     if (rateRow < 0 || rateRow > 2)
@@ -61,8 +70,7 @@ void loadBinauralFilters (int rateRow)
 
     for (int k = 0; k < 4; ++k)
     {
-        auto& channel = binauralFilters.channels[k];
-        std::copy_n (binauralFilterTable[rateRow][k], taps, channel.coefficients);
-        std::fill_n (channel.history, taps, 0.0f);
+        setBinauralFilterCoefficients (k, binauralFilterTable[rateRow][k]);
+        std::fill_n (binauralFilters.channels[k].history, taps, 0.0f);
     }
 }

@@ -6,6 +6,7 @@
 struct BinauralFilterState
 {
     FirChannel<512> channels[4];
+    int tapsInUse[4] = { 512, 512, 512, 512 };  // up to the last non-zero coefficient
 };
 
 /** Process-wide: loaded by the player's open, advanced only by renderBinaural. */
@@ -14,6 +15,10 @@ extern BinauralFilterState binauralFilters;
 /** Writes channels 0 (left) and 1 (right) of numFrames six-float output frames from
     four-float FuMa frames through the four filters. numFrames <= 0 does nothing. */
 void renderBinaural (const float* in, float* out, int numFrames);
+
+/** Sets the 512 coefficients of channel (0 to 3, W X Y Z) and recounts the taps in use;
+    the history is kept. Call only while no other thread runs the kernels. */
+void setBinauralFilterCoefficients (int channel, const float* coefficients);
 
 /** Copies the impulse responses of rateRow (0 to 2) and zeroes the histories; any other
     row does nothing. Call only while no other thread runs the kernels. */

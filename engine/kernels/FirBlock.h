@@ -25,9 +25,10 @@ constexpr int firSignalSize = firSignalPad + firBlockFrames + taps - 1;
 void firBlock (const float* coefficients, const float* signal, int taps, float* y,
                int numFrames) noexcept;
 
-/** The implementations behind firBlock, for tests and benchmarks. The x86-64 ones (SSE and
-    AVX, chosen at run time) exist only where HALVORA_X86_KERNELS is 1; elsewhere, or with the
-    CMake option HALVORA_PLAIN_KERNELS, firBlock is the plain one. */
+/** The implementations behind firBlock, for tests and benchmarks. The x86-64 ones (SSE, AVX
+    and AVX-512, the widest the processor has chosen at run time) exist only where
+    HALVORA_X86_KERNELS is 1; elsewhere, or with the CMake option HALVORA_PLAIN_KERNELS,
+    firBlock is the plain one. Call the AVX ones only where cpuHasAvx / cpuHasAvx512 says so. */
 void firBlockPlain (const float* coefficients, const float* signal, int taps, float* y,
                     int numFrames) noexcept;
 
@@ -37,7 +38,10 @@ void firBlockPortable (const float* coefficients, const float* signal, int taps,
                        int numFrames) noexcept;
 void firBlockAvx (const float* coefficients, const float* signal, int taps, float* y,
                   int numFrames) noexcept;
+void firBlockAvx512 (const float* coefficients, const float* signal, int taps, float* y,
+                     int numFrames) noexcept;
 bool cpuHasAvx() noexcept;
+bool cpuHasAvx512() noexcept;
 #else
  #define HALVORA_X86_KERNELS 0
 #endif

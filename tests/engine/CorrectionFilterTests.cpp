@@ -268,7 +268,7 @@ void checkFirPathsAgainstDirectForm()
         EXPECT_EQ (dispatched, expected);
 
 #if HALVORA_X86_KERNELS
-        std::vector<float> portable (firBlockFrames), avx (firBlockFrames);
+        std::vector<float> portable (firBlockFrames), avx (firBlockFrames), avx512 (firBlockFrames);
         firBlockPortable (coefficients.data(), signal.data(), taps, portable.data(), frames);
         portable.resize ((size_t) frames);
         EXPECT_EQ (portable, expected);
@@ -278,6 +278,13 @@ void checkFirPathsAgainstDirectForm()
             firBlockAvx (coefficients.data(), signal.data(), taps, avx.data(), frames);
             avx.resize ((size_t) frames);
             EXPECT_EQ (avx, expected);
+        }
+
+        if (cpuHasAvx512())
+        {
+            firBlockAvx512 (coefficients.data(), signal.data(), taps, avx512.data(), frames);
+            avx512.resize ((size_t) frames);
+            EXPECT_EQ (avx512, expected);
         }
 #endif
 

@@ -38,7 +38,7 @@ void loadSyntheticBinauralFilters()
     for (int k = 0; k < 4; ++k)
     {
         const auto taps = reference::randomSignal (512, 200 + (uint32_t) k);
-        std::copy (taps.begin(), taps.end(), binauralFilters.channels[k].coefficients);
+        setBinauralFilterCoefficients (k, taps.data());
     }
 }
 }

@@ -17,7 +17,7 @@ void loadSyntheticBinauralFilters (uint32_t seed)
     for (int k = 0; k < 4; ++k)
     {
         const auto taps = reference::randomSignal (512, seed + (uint32_t) k);
-        std::copy (taps.begin(), taps.end(), binauralFilters.channels[k].coefficients);
+        setBinauralFilterCoefficients (k, taps.data());
     }
 }
 
