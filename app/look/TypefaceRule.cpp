@@ -1,0 +1,22 @@
+#include "app/look/TypefaceRule.h"
+
+#include "app/look/FontCollections.h"
+#include "app/look/FontStandIns.h"
+
+juce::String getUiTypefaceName()
+{
+    makeFontCollectionsKnown();
+    if (juce::Font::findAllTypefaceNames().contains (FontStandIns::arialUnicodeMS, false))
+        return FontStandIns::arialUnicodeMS;
+    return FontStandIns::hiraginoSansGB;
+}
+
+juce::Font makeLanguageFont (int styleFlags, float height)
+{
+    return juce::Font (getUiTypefaceName(), height + 2.0f, styleFlags);
+}
+
+juce::Font makeUiFont (int styleFlags, float height)
+{
+    return makeLanguageFont (styleFlags, height);
+}
