@@ -15,17 +15,16 @@
 #include <functional>
 
 // The player on a real device: JUCE's JACK device on the dummy driver, with what leaves the
-// program recorded by a JACK client of the test's own. scripts/run-tests starts both servers.
+// program recorded by a JACK client of the test's own. scripts/with-jack starts a server
+// for each rate and names them in the environment.
 
 namespace
 {
-const juce::String server48000 = "halvora48000";
-const juce::String server44100 = "halvora44100";
-
-bool isJackRequired()
+/** The name of this run's server at the given rate, from scripts/with-jack. */
+juce::String serverFor (int rate)
 {
-    const char* value = std::getenv ("HALVORA_REQUIRE_JACK");
-    return value != nullptr && juce::String (value) == "1";
+    const char* name = std::getenv (("HALVORA_JACK_SERVER_" + juce::String (rate)).toRawUTF8());
+    return name != nullptr ? juce::String (name) : juce::String();
 }
 
 struct Recording
@@ -59,19 +58,17 @@ protected:
         HVFile::registeredDelegate.store (nullptr);
     }
 
-    /** Opens JUCE's JACK device with 0 inputs and 6 outputs on the named server, plays the
-        player through an AudioSourcePlayer as the main component does, and connects the
-        capture client to the device's outputs. Skips (or fails, in CI) without a server. */
-    void openDevice (const juce::String& serverName)
+    /** Opens JUCE's JACK device with 0 inputs and 6 outputs on this run's server at the
+        given rate, plays the player through an AudioSourcePlayer as the main component does,
+        and connects the capture client to the device's outputs. Fails without such a server. */
+    void openDevice (int rate)
     {
-        if (! JackCaptureClient::serverReachable (serverName))
-        {
-            const auto message = "no JACK server \"" + serverName
-                                 + "\" is running; scripts/run-tests starts one";
-            if (isJackRequired())
-                FAIL() << message;
-            GTEST_SKIP() << message;
-        }
+        const auto serverName = serverFor (rate);
+        ASSERT_TRUE (serverName.isNotEmpty())
+            << "no JACK server at " << rate << " Hz: HALVORA_JACK_SERVER_" << rate
+            << " is not set; run the test through scripts/with-jack";
+        ASSERT_TRUE (JackCaptureClient::serverReachable (serverName))
+            << "the JACK server \"" << serverName << "\" for " << rate << " Hz is not running";
 
         setenv ("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
         devices = std::make_unique<juce::AudioDeviceManager>();
@@ -94,6 +91,10 @@ protected:
 
         capture = std::make_unique<JackCaptureClient> (serverName, 6, captureCapacity);
         ASSERT_TRUE (capture->isOpen());
+        ASSERT_EQ (capture->sampleRate(), (double) rate)
+            << "the JACK server \"" << serverName << "\" runs at " << capture->sampleRate()
+            << " Hz, not at " << rate << " Hz";
+        ASSERT_EQ (deviceRate, (double) rate);
         ASSERT_TRUE (capture->connectFrom ("JUCEJack")) << "the device's ports are not JUCEJack:out_k";
     }
 
@@ -106,29 +107,20 @@ protected:
     }
 
     /** Opens the file, lets configure set the player up, plays and records numFrames frames
-        from just before the start. A take with an xrun is thrown away and played again. */
+        from just before the start. The servers run synchronously (scripts/with-jack), so on a
+        busy machine a late cycle is reported as an xrun but delays the graph and loses nothing:
+        every take is whole. */
     void playAndCapture (const juce::File& file, int numFrames, const std::function<void()>& configure)
     {
         ASSERT_LE (numFrames, captureCapacity);
+        ASSERT_TRUE (player.openFile (file));
+        configure();
 
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            ASSERT_TRUE (player.openFile (file));
-            configure();
-
-            const int deviceXruns = devices->getXRunCount();
-            capture->start();
-            player.play();
-            waitForCapture (numFrames);
-            capture->stop();
-            player.pause();
-            if (HasFatalFailure())
-                return;
-
-            if (capture->xrunCount() == 0 && devices->getXRunCount() == deviceXruns)
-                return;
-        }
-        FAIL() << "every take had an xrun";
+        capture->start();
+        player.play();
+        waitForCapture (numFrames);
+        capture->stop();
+        player.pause();
     }
 
     /** Waits, running the message loop, until the capture holds numFrames frames. */
@@ -243,10 +235,9 @@ struct ModeCase
 
 TEST_F (JackPlayback, EveryOutputModeLeavesTheDeviceAsTheChainRendersIt)
 {
-    openDevice (server48000);
-    if (IsSkipped() || HasFatalFailure())
+    openDevice (48000);
+    if (HasFatalFailure())
         return;
-    ASSERT_EQ (deviceRate, 48000.0);
 
     const ModeCase cases[] = {
         { "stereo from FuMa", OutputMode::Stereo, fumaRecording, 2 },
@@ -281,8 +272,8 @@ TEST_F (JackPlayback, EveryOutputModeLeavesTheDeviceAsTheChainRendersIt)
 
 TEST_F (JackPlayback, PlaybackLoopsBetweenTheMarks)
 {
-    openDevice (server48000);
-    if (IsSkipped() || HasFatalFailure())
+    openDevice (48000);
+    if (HasFatalFailure())
         return;
 
     const auto samples = noiseSamples (4, 48000, 0.25f, 3);
@@ -340,8 +331,8 @@ TEST_F (JackPlayback, PlaybackLoopsBetweenTheMarks)
 
 TEST_F (JackPlayback, ARecordingOpenedWhileAnotherPlaysWaitsPausedAtItsStart)
 {
-    openDevice (server48000);
-    if (IsSkipped() || HasFatalFailure())
+    openDevice (48000);
+    if (HasFatalFailure())
         return;
 
     const auto playing = noiseSamples (4, 48000, 0.25f, 21);
@@ -350,32 +341,24 @@ TEST_F (JackPlayback, ARecordingOpenedWhileAnotherPlaysWaitsPausedAtItsStart)
     decoder.outputMode = codeOf (OutputMode::Stereo);
     const int period = 256;
 
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        const int deviceXruns = devices->getXRunCount();
-        ASSERT_TRUE (player.openFile (playingFile));
-        capture->start();
-        player.play();
-        waitForCapture (9600);
-        if (HasFatalFailure())
-            return;
+    ASSERT_TRUE (player.openFile (playingFile));
+    capture->start();
+    player.play();
+    waitForCapture (9600);
+    if (HasFatalFailure())
+        return;
 
-        ASSERT_TRUE (player.openFile (nextFile));
-        const int capturedAtOpen = capture->framesCaptured();
-        EXPECT_FALSE (player.isPlaying());
-        EXPECT_EQ (player.getPosition(), 0.0);
-        EXPECT_EQ (player.getFile()->info.path, nextFile.getFullPathName());
+    ASSERT_TRUE (player.openFile (nextFile));
+    const int capturedAtOpen = capture->framesCaptured();
+    EXPECT_FALSE (player.isPlaying());
+    EXPECT_EQ (player.getPosition(), 0.0);
+    EXPECT_EQ (player.getFile()->info.path, nextFile.getFullPathName());
 
-        waitForCapture (capturedAtOpen + 9600);
-        capture->stop();
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ (player.getPosition(), 0.0) << "the new recording moved while paused";
-
-        if (capture->xrunCount() == 0 && devices->getXRunCount() == deviceXruns)
-            break;
-        ASSERT_LT (attempt, 2) << "every take had an xrun";
-    }
+    waitForCapture (capturedAtOpen + 9600);
+    capture->stop();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ (player.getPosition(), 0.0) << "the new recording moved while paused";
 
     // stereo is frame by frame: the old recording from its start, in whole callbacks, then silence
     const auto reference = renderOffline (playing, fumaRecording, codeOf (OutputMode::Stereo));
@@ -402,10 +385,9 @@ TEST_F (JackPlayback, ARecordingOpenedWhileAnotherPlaysWaitsPausedAtItsStart)
 
 TEST_F (JackPlayback, ARecordingAt48kHzIsResampledFor44100HzDevice)
 {
-    openDevice (server44100);
-    if (IsSkipped() || HasFatalFailure())
+    openDevice (44100);
+    if (HasFatalFailure())
         return;
-    ASSERT_EQ (deviceRate, 44100.0);
 
     const int recordingFrames = 19200;
     const auto samples = noiseSamples (4, recordingFrames, 0.25f, 11);
@@ -435,10 +417,9 @@ TEST_F (JackPlayback, ARecordingAt48kHzIsResampledFor44100HzDevice)
 
 TEST_F (JackPlayback, ResamplingKeepsThePitch)
 {
-    openDevice (server44100);
-    if (IsSkipped() || HasFatalFailure())
+    openDevice (44100);
+    if (HasFatalFailure())
         return;
-    ASSERT_EQ (deviceRate, 44100.0);
 
     juce::AudioBuffer<float> sine (4, 48000);
     sine.clear();

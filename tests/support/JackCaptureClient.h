@@ -32,7 +32,6 @@ public:
         }
 
         jack_set_process_callback (client, processCallback, this);
-        jack_set_xrun_callback (client, xrunCallback, this);
         jack_activate (client);
     }
 
@@ -66,14 +65,12 @@ public:
     void start()
     {
         written.store (0);
-        xruns.store (0);
         recording.store (true);
     }
 
     void stop() { recording.store (false); }
 
     int framesCaptured() const { return written.load(); }
-    int xrunCount() const { return xruns.load(); }
 
     /** Channel c's recorded frames; read only after stop(). */
     const std::vector<float>& channel (int c) const { return recorded[(size_t) c]; }
@@ -109,19 +106,10 @@ private:
         return 0;
     }
 
-    static int xrunCallback (void* arg)
-    {
-        auto& self = *static_cast<JackCaptureClient*> (arg);
-        if (self.recording.load())
-            self.xruns.fetch_add (1);
-        return 0;
-    }
-
     jack_client_t* client = nullptr;
     std::vector<jack_port_t*> ports;
     std::vector<std::vector<float>> recorded;
     const int capacity;
     std::atomic<int> written { 0 };
-    std::atomic<int> xruns { 0 };
     std::atomic<bool> recording { false };
 };
