@@ -1,0 +1,60 @@
+#include "app/look/DefaultFontNames.h"
+#include "app/look/FontStandIns.h"
+#include "app/look/HVLookAndFeel.h"
+#include "engine/SettingsKeys.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The names are fixed at the first lookup of a process, so each case runs in a child process.
+void expectNamesForLanguage (const char* language, const char* sans, const char* serif, const char* fixed)
+{
+    EXPECT_EXIT (
+        {
+            TemporaryHome home;
+            juce::ScopedJuceInitialiser_GUI juce;
+            juce::PropertiesFile::Options options;
+            options.applicationName = "TAVRO Halvora";
+            options.filenameSuffix = "settings";
+            appProperties->setStorageParameters (options);
+            if (language != nullptr)
+                appProperties->getUserSettings()->setValue (settingsKeys.language, language);
+
+            HVLookAndFeel lookAndFeel;
+            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+            const auto drawnSans = juce::Font (14.0f).getTypefacePtr()->getName();
+            const auto drawnSerif = juce::Font (juce::Font::getDefaultSerifFontName(), 14.0f, 0).getTypefacePtr()->getName();
+            const auto drawnFixed = juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f, 0).getTypefacePtr()->getName();
+
+            // a later change of the language shows only after a restart
+            appProperties->getUserSettings()->setValue (settingsKeys.language, language == nullptr ? "ja" : "en");
+            juce::Typeface::clearTypefaceCache();
+            const auto sansAfterChange = juce::Font (14.0f).getTypefacePtr()->getName();
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+            const auto& names = DefaultFontNames::get();
+            const bool ok = names.defaultSans == sans && names.defaultSerif == serif && names.defaultFixed == fixed
+                         && drawnSans == sans && drawnSerif == serif && drawnFixed == fixed && sansAfterChange == sans;
+            if (! ok)
+                fprintf (stderr, "names %s/%s/%s drawn %s/%s/%s after change %s\n", names.defaultSans.toRawUTF8(),
+                         names.defaultSerif.toRawUTF8(), names.defaultFixed.toRawUTF8(), drawnSans.toRawUTF8(),
+                         drawnSerif.toRawUTF8(), drawnFixed.toRawUTF8(), sansAfterChange.toRawUTF8());
+            std::_Exit (ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
+}
+} // namespace
+
+TEST (DefaultFontNames, JapaneseMakesEveryDefaultTheArialUnicodeStandIn)
+{
+    expectNamesForLanguage ("ja", FontStandIns::arialUnicodeMS, FontStandIns::arialUnicodeMS,
+                            FontStandIns::arialUnicodeMS);
+}
+
+TEST (DefaultFontNames, EnglishAndUnknownAndAbsentLanguagesKeepTheLatinStandIns)
+{
+    for (auto* language : { "en", "fr", static_cast<const char*> (nullptr) })
+        expectNamesForLanguage (language, FontStandIns::lucidaGrande, FontStandIns::timesNewRoman, FontStandIns::menlo);
+}
