@@ -5,6 +5,7 @@
 #include "engine/HVFile.h"
 #include "engine/export/BFormatBlock.h"
 #include "engine/export/ProposedOutputFile.h"
+#include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
 #include "engine/kernels/CorrectionFilter.h"
 
@@ -53,6 +54,8 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
     juce::AudioBuffer<float> converted (4, blockFrames);
     float inBlock[blockFrames * 4];
     float outBlock[blockFrames * 4];
+
+    const ScopedBufferedReading bufferedReading (reader);
 
     for (juce::int64 pos = 0; pos < length; pos += blockFrames)
     {

@@ -4,6 +4,7 @@
 #include "engine/DecodeChain.h"
 #include "engine/FrameBlocks.h"
 #include "engine/HVFile.h"
+#include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
 
 #include <algorithm>
@@ -92,6 +93,8 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     juce::AudioBuffer<float> rendered (numChannels, blockFrames);
     float inBlock[blockFrames * 4];
     float outBlock[blockFrames * 6];
+
+    const ScopedBufferedReading bufferedReading (reader);
 
     for (juce::int64 pos = 0; pos < length; pos += blockFrames)
     {

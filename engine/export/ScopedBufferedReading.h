@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/** While it lives, the reader reads its stream through a large buffer: an export or conversion
+    reads the file front to back, and JUCE's WAV reader would otherwise ask the file for a few
+    kilobytes at a time. The reader's own stream is put back (and still owned by the reader)
+    when this goes. Only the thread that reads may hold one. */
+class ScopedBufferedReading
+{
+public:
+    explicit ScopedBufferedReading (juce::AudioFormatReader& reader, int bufferBytes = 1 << 20);
+    ~ScopedBufferedReading();
+
+private:
+    juce::AudioFormatReader& reader;
+    juce::InputStream* const original;
+    juce::BufferedInputStream buffered;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedBufferedReading)
+};
