@@ -48,6 +48,8 @@ struct WaveLayout
 {
     bool isRF64 = false;
     juce::int64 ds64RiffSizePosition = -1;
+    juce::int64 ds64SampleCountPosition = -1;  // -1: the ds64 chunk is too short to hold it
+    juce::uint64 dataFrames = 0;                // RF64: the data size over the fmt block align
     juce::int64 end = 12;  // after the last chunk and its pad byte
     std::vector<Chunk> chunks;
 };
@@ -74,6 +76,8 @@ std::optional<WaveLayout> scanWave (juce::InputStream& in)
                                  : 8 + (juce::int64) juce::ByteOrder::littleEndianInt (header + 4);
     riffEnd = juce::jmin (riffEnd, streamLength);
     juce::uint64 rf64DataSize = 0;
+    juce::uint64 dataSize = 0;
+    int blockAlign = 0;
     bool haveDs64 = false;
 
     for (juce::int64 position = 12; position + 8 <= riffEnd;)
@@ -91,6 +95,8 @@ std::optional<WaveLayout> scanWave (juce::InputStream& in)
                 return {};
 
             layout.ds64RiffSizePosition = position + 8;
+            if (size >= 24)
+                layout.ds64SampleCountPosition = position + 8 + 16;
             const auto riffSize = (juce::uint64) in.readInt64();
             rf64DataSize = (juce::uint64) in.readInt64();
             haveDs64 = true;
@@ -108,6 +114,11 @@ std::optional<WaveLayout> scanWave (juce::InputStream& in)
         if (size > (juce::uint64) (streamLength - position - 8))
             return {};
 
+        if (idIs (chunkHeader, "fmt ") && size >= 14 && in.setPosition (position + 8 + 12))
+            blockAlign = (juce::uint16) in.readShort();
+        else if (idIs (chunkHeader, "data"))
+            dataSize = size;
+
         layout.chunks.push_back ({ position, size, idIs (chunkHeader, "iXML") });
         position += 8 + (juce::int64) size + (juce::int64) (size & 1);
         layout.end = position;
@@ -115,6 +126,9 @@ std::optional<WaveLayout> scanWave (juce::InputStream& in)
 
     if (layout.isRF64 && ! haveDs64)
         return {};
+
+    if (blockAlign > 0)
+        layout.dataFrames = dataSize / (juce::uint64) blockAlign;
 
     return layout;
 }
@@ -213,6 +227,10 @@ bool appendIXmlChunk (const juce::File& finishedWav, const juce::MemoryBlock& ix
 
     if (ok && layout->isRF64)
         ok = out.setPosition (layout->ds64RiffSizePosition) && out.writeInt64 ((juce::int64) newRiffSize);
+
+    // JUCE's writer leaves the ds64 sample count 0, which readers report as a mismatch.
+    if (ok && layout->isRF64 && layout->ds64SampleCountPosition >= 0)
+        ok = out.setPosition (layout->ds64SampleCountPosition) && out.writeInt64 ((juce::int64) layout->dataFrames);
     else if (ok)
         ok = out.setPosition (4) && out.writeInt ((int) (juce::uint32) newRiffSize);
 

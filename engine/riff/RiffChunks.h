@@ -119,7 +119,9 @@ juce::MemoryBlock iXmlBytesOf (const juce::StringPairArray& outputMetadata);
     open any more (the JUCE writer deleted). Any earlier iXML chunk is removed: a trailing one is
     cut off, one between other chunks becomes a JUNK chunk of the same size, so no audio moves.
     The new chunk is appended after the last chunk (odd sizes get a pad byte, and anything after
-    the RIFF's end is dropped), and the RIFF size, or for RF64 the ds64 riffSize, is fixed.
+    the RIFF's end is dropped), and the RIFF size, or for RF64 the ds64 riffSize, is fixed; an
+    RF64 file's ds64 sample count becomes its data size over the fmt block align (JUCE's writer
+    leaves it 0).
     An empty ixml only removes the old chunks.
 
     Returns false, leaving the file as it was, when it cannot be opened, is not a RIFF/RF64

@@ -270,6 +270,18 @@ TEST_F (AppendIXmlChunk, Rf64KeepsItsHeaderAndFixesTheDs64RiffSize)
     EXPECT_EQ (after.left, before.left);
 }
 
+TEST_F (AppendIXmlChunk, Rf64GetsTheFrameCountThatJuceLeavesZero)
+{
+    auto data = rf64File (50);
+    std::memset (static_cast<char*> (data.getData()) + 36, 0, 8);  // ds64 sample count
+    file.replaceWithData (data.getData(), data.getSize());
+
+    ASSERT_TRUE (riff::appendIXmlChunk (file, textBytes ("<BWFXML/>")));
+
+    const auto bytes = bytesOf (file);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (bytes.getData()) + 36), 50u);
+}
+
 TEST_F (AppendIXmlChunk, RefusesWhatItCannotExtendAndLeavesItAlone)
 {
     auto truncatedData = rf64File (50);
