@@ -1,0 +1,156 @@
+#include "HalvoraPictures.h"
+#include "ui/library/BFormatChoice.h"
+#include "ui/panels/AboutComponent.h"
+#include "ui/panels/AmbiConvertDialogComponent.h"
+#include "ui/panels/MissingFileComponent.h"
+#include "support/SimulatedInput.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace
+{
+struct TestApplication : juce::JUCEApplication
+{
+    const juce::String getApplicationName() override { return "TAVRO Halvora"; }
+    const juce::String getApplicationVersion() override { return "1.2.0.37"; }
+    void initialise (const juce::String&) override {}
+    void shutdown() override {}
+};
+
+juce::Image render (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+int pixelsOfColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y) == colour)
+                ++count;
+    return count;
+}
+
+/** The picture as the page draws it: at half its pixel size from (60, 90). */
+juce::Image halfSize (const void* data, int size, juce::Rectangle<int> bounds)
+{
+    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (0.5f));
+    g.drawImageAt (juce::ImageCache::getFromMemory (data, size), 120, 180);
+    return image;
+}
+
+bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (MissingFilePanel, TheFlagChoosesThePage)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    MissingFileComponent panel;
+    panel.setSize (700, 500);
+    EXPECT_FALSE (panel.gettingStarted);
+    EXPECT_FALSE (panel.isOpaque());
+
+    using namespace HalvoraPictures;
+    const juce::Rectangle<int> pictureArea (60, 90, 99, 99);
+    const juce::Rectangle<int> headingArea (200, 100, 460, 32);
+    const juce::Colour heading (0xff5c7a91);
+
+    const auto notFound = render (panel);
+    panel.gettingStarted = true;
+    const auto started = render (panel);
+
+    EXPECT_TRUE (sameArea (notFound, halfSize (missing_not_found_png, missing_not_found_pngSize, panel.getLocalBounds()), pictureArea));
+    EXPECT_TRUE (sameArea (started, halfSize (missing_getting_started_png, missing_getting_started_pngSize, panel.getLocalBounds()), pictureArea));
+    EXPECT_FALSE (sameArea (started, notFound, pictureArea));
+
+    EXPECT_GT (pixelsOfColour (started, headingArea, heading), 20);
+    EXPECT_GT (pixelsOfColour (notFound, headingArea, heading), 20);
+    EXPECT_FALSE (sameArea (started, notFound, headingArea)) << "the two headings differ";
+    EXPECT_EQ (pixelsOfColour (started, { 0, 0, 700, 90 }, heading), 0) << "no background is filled";
+}
+
+TEST (AboutPanel, ShowsTheBareApplicationVersion)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestApplication application;
+    AboutComponent about;
+    about.setSize (800, 450);
+
+    EXPECT_EQ (about.versionLabel.getText(), "1.2.0.37");
+    EXPECT_EQ (about.versionLabel.getFont().getTypefaceName(), "Arial");
+    EXPECT_EQ (about.versionLabel.getFont().getHeight(), 20.0f);
+    EXPECT_TRUE (about.versionLabel.getFont().isBold());
+    EXPECT_EQ (about.versionLabel.findColour (juce::Label::textColourId), juce::Colour (0xff4d4c4c));
+    EXPECT_EQ (about.versionLabel.getBounds(), juce::Rectangle<int> (400, 182, 100, 24));
+    EXPECT_TRUE (about.versionLabel.isVisible());
+}
+
+TEST (FormatChoice, ReturnsOneForFumaTwoForAmbixAndZeroForCancel)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SimulatedMouse mouse;
+
+    const auto shownPanel = [] () -> AmbiConvertDialogComponent* {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* window = dynamic_cast<juce::DialogWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                if (auto* panel = dynamic_cast<AmbiConvertDialogComponent*> (window->getContentComponent()))
+                    return panel;
+        return nullptr;
+    };
+    const auto click = [&] (juce::Component& button) { mouse.click (button, button.getLocalBounds().getCentre()); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (AmbiConvertDialogComponent&)> answer;
+        int expected;
+    };
+    const Case cases[] = {
+        { "OK as it opens", [&] (auto& panel) { click (panel.okButton); }, 1 },
+        { "AmbiX, then OK", [&] (auto& panel) { click (panel.ambixToggle); click (panel.okButton); }, 2 },
+        { "FuMa clicked again stays on",
+          [&] (auto& panel) {
+              click (panel.fumaToggle);
+              EXPECT_TRUE (panel.fumaToggle.getToggleState());
+              EXPECT_FALSE (panel.ambixToggle.getToggleState());
+              click (panel.okButton);
+          },
+          1 },
+        { "AmbiX, then Cancel", [&] (auto& panel) { click (panel.ambixToggle); click (panel.cancelButton); }, 0 },
+        { "Escape", [&] (auto& panel) { pressKey (panel, juce::KeyPress (juce::KeyPress::escapeKey)); }, 0 },
+    };
+
+    for (const auto& choice : cases)
+    {
+        SCOPED_TRACE (choice.name);
+        bool answered = false;
+        juce::Timer::callAfterDelay (100, [&] {
+            auto* panel = shownPanel();
+            ASSERT_NE (panel, nullptr);
+            answered = true;
+            EXPECT_EQ (panel->getLocalBounds(), juce::Rectangle<int> (0, 0, 352, 124));
+            EXPECT_EQ (panel->okButton.getBounds(), juce::Rectangle<int> (108, 82, 44, 26));
+            EXPECT_EQ (panel->cancelButton.getBounds(), juce::Rectangle<int> (208, 82, 59, 26));
+            EXPECT_TRUE (panel->fumaToggle.getToggleState()) << "opens with FuMa";
+            EXPECT_EQ (panel->fumaToggle.getButtonText(), "FuMa");
+            choice.answer (*panel);
+        });
+        EXPECT_EQ (askForBFormatConvention(), choice.expected);
+        EXPECT_TRUE (answered);
+        EXPECT_EQ (shownPanel(), nullptr) << "the dialog is gone";
+    }
+}
