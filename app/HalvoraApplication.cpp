@@ -1,0 +1,76 @@
+#include "app/HalvoraApplication.h"
+
+#include "app/InstallPaths.h"
+#include "app/StartupSettings.h"
+#include "app/VersionChecker.h"
+#include "engine/SettingsKeys.h"
+
+HalvoraApplication::HalvoraApplication() = default;
+
+HalvoraApplication::~HalvoraApplication()
+{
+    settings.reset();
+    mainWindow.reset();
+}
+
+const juce::String HalvoraApplication::getApplicationName()
+{
+    return "TAVRO Halvora";
+}
+
+const juce::String HalvoraApplication::getApplicationVersion()
+{
+    return "1.2.0.37";
+}
+
+bool HalvoraApplication::moreThanOneInstanceAllowed()
+{
+    return false;
+}
+
+void HalvoraApplication::initialise (const juce::String&)
+{
+    settings.reset (appProperties);
+    settings->setStorageParameters (makeSettingsOptions (getApplicationName()));
+
+    auto& userSettings = *settings->getUserSettings();
+    storeDefaultLibraryPath (userSettings);
+    const auto language = settleLanguage (userSettings);
+    applyTranslation (language, juce::File (juce::String::fromUTF8 (getLocalisationFilePath().c_str())));
+
+    if (userSettings.getBoolValue (settingsKeys.notifyNewApp, true))
+        VersionChecker::startOnce (getApplicationVersion());
+
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+}
+
+void HalvoraApplication::shutdown()
+{
+    mainWindow.reset();
+    settings.reset();
+}
+
+void HalvoraApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+void HalvoraApplication::systemRequestedQuit()
+{
+    if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        new AsyncQuitRetrier();
+    else
+        quit();
+}
+
+HalvoraApplication::AsyncQuitRetrier::AsyncQuitRetrier()
+{
+    startTimer (200);
+}
+
+void HalvoraApplication::AsyncQuitRetrier::timerCallback()
+{
+    stopTimer();
+    delete this;
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+        application->systemRequestedQuit();
+}

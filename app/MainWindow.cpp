@@ -1,0 +1,94 @@
+#include "app/MainWindow.h"
+
+#include "app/StandInContentComponent.h"
+#include "app/look/HVLookAndFeel.h"
+#include "ui/CommandManager.h"
+
+namespace
+{
+HVLookAndFeel& theLookAndFeel()
+{
+    static HVLookAndFeel lookAndFeel;
+    return lookAndFeel;
+}
+
+constexpr juce::CommandID showAboutCommand = 0x2100;
+constexpr juce::CommandID showPreferencesCommand = 0x2101;
+constexpr juce::CommandID showHelpCommand = 0x2102;
+} // namespace
+
+MainWindow::MainWindow (const juce::String& name)
+    : juce::DocumentWindow (name,
+                            juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
+                                juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::allButtons, true),
+      helpMenuTitle (juce::translate ("Help "))
+{
+    auto& programLook = theLookAndFeel();
+    programLook.setUsingNativeAlertWindows (true);
+    juce::LookAndFeel::setDefaultLookAndFeel (&programLook);
+    // Typefaces made before the switch were looked up with JUCE's default names.
+    juce::Typeface::clearTypefaceCache();
+
+    setUsingNativeTitleBar (true);
+
+    auto* content = new StandInContentComponent();
+    content->ownerWindow = this;
+    setContentOwned (content, true);
+
+    setResizable (true, true);
+    setResizeLimits (1024, 640, 32768, 32768);
+    centreWithSize (getWidth(), getHeight());
+    setVisible (true);
+
+    auto& commands = getCommandManager();
+    // The Quit item of the application menu is the application object's own command.
+    if (auto* application = juce::JUCEApplication::getInstance())
+        commands.registerAllCommandsForTarget (application);
+    setApplicationCommandManagerToWatch (&commands);
+    setMenuBar (this);
+
+    addKeyListener (commands.getKeyMappings());
+}
+
+MainWindow::~MainWindow()
+{
+    setMenuBar (nullptr);
+    clearContentComponent();
+    setApplicationCommandManagerToWatch (nullptr);
+    if (commandManager != nullptr)
+        removeKeyListener (commandManager->getKeyMappings());
+    commandManager.reset();
+}
+
+void MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+juce::StringArray MainWindow::getMenuBarNames()
+{
+    return { getName(), helpMenuTitle };
+}
+
+juce::PopupMenu MainWindow::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
+{
+    auto& commands = getCommandManager();
+    juce::PopupMenu menu;
+    if (topLevelMenuIndex == applicationMenuIndex)
+    {
+        menu.addCommandItem (&commands, showAboutCommand);
+        menu.addCommandItem (&commands, showPreferencesCommand);
+        menu.addSeparator();
+        menu.addCommandItem (&commands, juce::StandardApplicationCommandIDs::quit);
+    }
+    else if (topLevelMenuIndex == helpMenuIndex)
+    {
+        menu.addCommandItem (&commands, showHelpCommand);
+    }
+    return menu;
+}
+
+void MainWindow::menuItemSelected (int, int)
+{
+}
