@@ -21,6 +21,7 @@ AudioPlayer::~AudioPlayer()
 {
     transport.removeChangeListener (this);
     transport.setSource (nullptr);
+    resampled.reset();
     file.reset();
 }
 
@@ -89,6 +90,7 @@ void AudioPlayer::closeFile()
     keepAudioThreadOut();
 
     detachSource();
+    resampled.reset();
     file.reset();
 
     ready.store (wasReady);
@@ -138,7 +140,11 @@ bool AudioPlayer::openFile (const juce::File& newFile)
     if (file != nullptr)
         detachSource();
 
-    transport.setSource (opened.get(), 0, nullptr, opened->reader->sampleRate, 6);
+    // the transport corrects no rate: the resampled recording is already at the device's
+    auto resampledOpened = std::make_unique<ResampledRecording> (*opened, opened->reader->sampleRate,
+                                                                 deviceSampleRate);
+    transport.setSource (resampledOpened.get(), 0, nullptr, 0.0, 6);
+    resampled = std::move (resampledOpened);
     file = std::move (opened);
 
     startTime.store (0.0);

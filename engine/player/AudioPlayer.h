@@ -2,14 +2,15 @@
 
 #include "engine/HVFile.h"
 #include "engine/player/IMediaPlayer.h"
+#include "engine/player/ResampledRecording.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
 #include <memory>
 
-/** Plays one recording through the library's transport, which resamples it to the device's
-    rate, and loops between the start and end marks. The message thread swaps the recording
+/** Plays one recording through the library's transport, resampled to the device's rate by
+    ResampledRecording, and loops between the start and end marks. The message thread swaps the recording
     only while no audio callback is inside it. */
 class AudioPlayer : public IMediaPlayer,
                     public juce::ChangeBroadcaster,
@@ -69,6 +70,7 @@ private:
     juce::AudioFormatManager formatManager;
     juce::AudioTransportSource transport;
     std::unique_ptr<HVFile> file;
+    std::unique_ptr<ResampledRecording> resampled;
     std::atomic<bool> ready { false };
     std::atomic<bool> rendering { false };
     bool correctionFilter = false;

@@ -6,6 +6,7 @@
 #include "engine/player/AudioPlayer.h"
 #include "engine/player/ChainDecoder.h"
 #include "engine/player/EngineAudioSource.h"
+#include "engine/player/ResampledRecording.h"
 #include "support/JackCaptureClient.h"
 #include "support/PlayerOfflineRender.h"
 #include "support/PlayerTestRecordings.h"
@@ -401,11 +402,10 @@ TEST_F (JackPlayback, ARecordingAt48kHzIsResampledFor44100HzDevice)
     if (HasFatalFailure())
         return;
 
-    // the same range through the library's resampler, pulled in the device's periods
+    // the same range through the player's resampler, pulled in the device's periods
     auto decoded = renderOffline (samples, fumaRecording, codeOf (OutputMode::Binaural));
     juce::MemoryAudioSource decodedSource (decoded, false);
-    juce::ResamplingAudioSource resampler (&decodedSource, false, 6);
-    resampler.setResamplingRatio (48000.0 / 44100.0);
+    ResampledRecording resampler (decodedSource, 48000.0, 44100.0);
     resampler.prepareToPlay (256, 44100.0);
     juce::AudioBuffer<float> reference (6, 17640);
     for (int pos = 0; pos < reference.getNumSamples(); pos += 256)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <atomic>
+#include <memory>
+
+struct SRC_STATE_tag;
+
+/** A recording's six decoded channels at the device's rate: libsamplerate's best sinc
+    converter between the recording (at its own rate) and the transport, which then corrects no
+    rate itself. At equal rates the recording passes through untouched.
+
+    Positions are frames at the output rate. A seek from any thread is handed to the audio
+    thread and takes effect at its next block; getNextReadPosition reports it at once. Every
+    buffer is sized in the constructor and prepareToPlay: a block allocates nothing. */
+class ResampledRecording : public juce::PositionableAudioSource
+{
+public:
+    /** Does not own input, which delivers six channels at inputRate. */
+    ResampledRecording (juce::PositionableAudioSource& input, double inputRate, double outputRate);
+    ~ResampledRecording() override;
+
+    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    void releaseResources() override;
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& request) override;
+    void setNextReadPosition (juce::int64 newPosition) override;
+    juce::int64 getNextReadPosition() const override;
+    juce::int64 getTotalLength() const override;
+    bool isLooping() const override;
+
+    static constexpr int numChannels = 6;
+
+private:
+    static long pullInput (void* self, float** data);
+    void createConverter();
+    void applyPendingSeek();
+    juce::int64 inputFrameFor (juce::int64 outputFrame) const noexcept;
+
+    juce::PositionableAudioSource& input;
+    const double inputRate;
+    double outputRate;
+    bool passThrough = true;
+
+    struct ConverterDeleter { void operator() (SRC_STATE_tag* state) const noexcept; };
+    std::unique_ptr<SRC_STATE_tag, ConverterDeleter> converter;
+
+    static constexpr int inputChunk = 64;   // the decoder's block
+    static constexpr int outputChunk = 512;
+    juce::AudioBuffer<float> inputBlock { numChannels, inputChunk };
+    float interleavedInput[numChannels * inputChunk] = {};
+    float interleavedOutput[numChannels * outputChunk] = {};
+
+    static constexpr juce::int64 noSeek = -1;
+    std::atomic<juce::int64> pendingSeek { 0 };
+    std::atomic<juce::int64> outputPosition { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (ResampledRecording)
+};
