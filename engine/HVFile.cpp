@@ -7,6 +7,7 @@
 #include "engine/riff/RiffChunks.h"
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 std::atomic<HVFileDelegate*> HVFile::registeredDelegate { nullptr };
 
@@ -14,6 +15,14 @@ namespace
 {
 constexpr int blockFrames = 64;
 constexpr int scratchChannels = 6;
+
+/** False for a FIFO, a device or a socket (also through a link): opening a FIFO waits for a
+    writer, and a device may never end. */
+bool isRegularFile (const juce::File& file)
+{
+    struct stat status {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
+}
 
 /** JUCE's WAV reader over the file, or null when it rejects the file. The reader reads
     through a stream patched so that it stays inside the file (see juceReaderPatches). */
@@ -77,6 +86,9 @@ HVFile::HVFile (const juce::File& file, bool useCorrectionFilterToUse)
 {
     if (! file.existsAsFile())
         throw std::runtime_error ("File does not exist");
+
+    if (! isRegularFile (file))
+        return;
 
     reader = openReader (file, inputStream);
 

@@ -11,8 +11,9 @@
 /** One opened WAV/BWF recording as a positionable audio source.
 
     Constructing on a path that is not an existing file throws std::runtime_error
-    ("File does not exist"). A file the WAV reader rejects constructs with a null reader:
-    callers test reader before any other use. */
+    ("File does not exist"). A file the WAV reader rejects, and anything that is not a regular
+    file (a FIFO or a device, never opened), constructs with a null reader: callers test reader
+    before any other use. */
 class HVFile : public juce::PositionableAudioSource
 {
 public:

@@ -4,7 +4,10 @@
 #include "support/RiffTestWriter.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <future>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace
 {
@@ -340,6 +343,30 @@ TEST_F (HVFileOpening, FilesTheReaderRejectsConstructWithoutReader)
     // A frame larger than JUCE's read buffer would make its reader loop forever.
     riffTest::WavFormat wide { 1, 2000, 48000, 24 };
     expectNoReader (write (riffTest::buildWav ({ riffTest::formatChunk (wide), riffTest::rawChunk ("data", std::string (6000, 'a')) })));
+}
+
+// Opening a FIFO for reading waits for a writer; a device may never end.
+TEST_F (HVFileOpening, OnlyRegularFilesAreOpened)
+{
+    ASSERT_TRUE (dir.createDirectory());
+    const auto fifo = dir.getChildFile ("x.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto linkToFifo = dir.getChildFile ("link.wav");
+    ASSERT_TRUE (fifo.createSymbolicLink (linkToFifo, false));
+
+    for (const auto& path : { fifo, linkToFifo, juce::File ("/dev/zero") })
+    {
+        SCOPED_TRACE (path.getFullPathName());
+        auto opening = std::async (std::launch::async, [path] { expectNoReader (path); });
+
+        if (opening.wait_for (std::chrono::seconds (5)) == std::future_status::timeout)
+        {
+            ADD_FAILURE() << "still opening after 5 s";
+            juce::FileOutputStream unblock (fifo);  // a writer lets the open return
+        }
+
+        opening.get();
+    }
 }
 
 TEST_F (HVFileOpening, DataChunkLongerThanTheFileKeepsWhatIsThere)
