@@ -8,6 +8,7 @@
 #include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
 #include "engine/kernels/CorrectionFilter.h"
+#include "engine/kernels/RateRow.h"
 
 #include <algorithm>
 #include <memory>
@@ -34,7 +35,10 @@ std::unique_ptr<HVFile> openSource (const juce::File& source)
 bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
                       bool correction, const OutputStreamOpener& opener)
 {
-    if (! isBFormatConversion (file.info.format, codeOf (target)))
+    // The correction filter has tables for the player's three rates only, and an absurd rate
+    // overflows the byte rate of JUCE's WAV header.
+    if (! isBFormatConversion (file.info.format, codeOf (target))
+        || rateRowFor (file.info.sampleRate) < 0)
         return false;
 
     auto& reader = *file.reader;

@@ -19,6 +19,7 @@ juce::File proposedBFormatFile (const juce::File& source, AmbiFormat target);
 
     Returns true when output was written. False, without a message and with any earlier file
     at output unchanged, when source cannot be read, its format cannot be converted to target
-    (the same format included), output cannot be replaced or a write fails. */
+    (the same format included), its rate is not 44100, 48000 or 96000 Hz, output cannot be
+    replaced or a write fails. */
 bool convertToBFormat (const juce::File& source, AmbiFormat target, const juce::File& output,
                        const OutputStreamOpener& opener = openFileOutputStream);

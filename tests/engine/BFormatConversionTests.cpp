@@ -193,6 +193,12 @@ TEST_F (BFormatConversionTest, RefusalsWriteNothing)
     const auto stereo = record ("stereo.wav", noise (2, 256), recorded ("Stereo"));
     const auto notWav = folder.file ("notes.wav");
     ASSERT_TRUE (notWav.replaceWithText ("not a wav file"));
+    auto slow = recorded ("AmbiX");
+    slow.sampleRate = 22050;
+    auto fast = recorded ("AmbiX");
+    fast.sampleRate = 192000;
+    const auto slowAmbiX = record ("22050.wav", samples, slow);
+    const auto fastAmbiX = record ("192000.wav", samples, fast);
 
     struct Case
     {
@@ -208,6 +214,8 @@ TEST_F (BFormatConversionTest, RefusalsWriteNothing)
         { "a missing source", folder.file ("deleted.wav"), AmbiFormat::FuMa },
         { "a file the reader rejects", notWav, AmbiFormat::FuMa },
         { "a folder", folder.folder, AmbiFormat::FuMa },
+        { "a rate the engine does not support (22050 Hz)", slowAmbiX, AmbiFormat::FuMa },
+        { "a rate the engine does not support (192000 Hz)", fastAmbiX, AmbiFormat::FuMa },
     };
     const auto before = folder.entries();
     for (const auto& c : cases)
@@ -215,6 +223,22 @@ TEST_F (BFormatConversionTest, RefusalsWriteNothing)
         EXPECT_FALSE (convertToBFormat (c.source, c.target, folder.file ("out.wav"))) << c.what;
         EXPECT_EQ (folder.entries(), before) << c.what;
         EXPECT_TRUE (engineAvailable.load()) << c.what;
+    }
+}
+
+// Found by fuzzing: AmbiX recordings at hundreds of MHz, whose header JUCE's writer overflows.
+TEST_F (BFormatConversionTest, AbsurdRatesFoundByFuzzingAreRefused)
+{
+    const juce::File fixtures (juce::String (HALVORA_TEST_FIXTURES) + "/fuzz-regressions");
+    const auto sources = fixtures.findChildFiles (juce::File::findFiles, false,
+                                                  "conversion-absurd-rate-*.wav");
+    ASSERT_FALSE (sources.isEmpty());
+
+    for (const auto& source : sources)
+    {
+        EXPECT_FALSE (convertToBFormat (source, AmbiFormat::FuMa, folder.file ("out.wav")))
+            << source.getFileName();
+        EXPECT_TRUE (folder.entries().isEmpty()) << source.getFileName();
     }
 }
 
