@@ -223,10 +223,13 @@ juce::String readIXMLText (const juce::AudioFormatReader& reader)
     if (hex.isEmpty())
         return {};
 
+    // The pairs are lower case, so each "ff" pair reads as a zero byte: the text ends at the
+    // first 0x00 or 0xFF byte. (Replacing the pairs in the string first copies it once per pair.)
     juce::MemoryBlock bytes;
-    bytes.loadFromHexString (hex.replace ("ff", "00"));
+    bytes.loadFromHexString (hex);
     auto* data = static_cast<char*> (bytes.getData());
-    const auto length = (size_t) (std::find (data, data + bytes.getSize(), '\0') - data);
+    const auto ends = [] (char byte) { return byte == '\0' || (uint8_t) byte == 0xff; };
+    const auto length = (size_t) (std::find_if (data, data + bytes.getSize(), ends) - data);
 
     // Bytes that are not well-formed UTF-8 would let JUCE's string walks run past the end.
     riff::replaceMalformedUtf8 (data, length);

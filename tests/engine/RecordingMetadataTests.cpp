@@ -207,6 +207,7 @@ TEST (RecordingMetadata, IXmlTextStopsAtTheFirstZeroOrFFByte)
         { "ends inside \xc3", "ends inside ?" },  // malformed UTF-8 sequences show as "?"
         { "<A>\xc0\x80\xf0\x80</A>", "<A>????" "</A>" },
         { "", "" },
+        { "<A/>" + std::string (1 << 20, '\xff'), "<A/>" },  // a megabyte of padding, in one pass
     };
 
     for (const auto& c : cases)
@@ -214,7 +215,8 @@ TEST (RecordingMetadata, IXmlTextStopsAtTheFirstZeroOrFFByte)
         juce::StringPairArray metadata;
         metadata.set ("iXML", hexOf (c.bytes));
         MetadataOnlyReader reader (4, metadata);
-        EXPECT_EQ (readIXMLText (reader), juce::String::fromUTF8 (c.text, (int) std::strlen (c.text))) << c.bytes;
+        EXPECT_EQ (readIXMLText (reader), juce::String::fromUTF8 (c.text, (int) std::strlen (c.text)))
+            << c.bytes.substr (0, 40);
     }
 
     MetadataOnlyReader withoutChunk (4, {});
