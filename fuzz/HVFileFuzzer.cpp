@@ -1,80 +1,25 @@
 // Opens a recording made of arbitrary bytes, reads its metadata and pulls audio through it,
 // with and without a decoder.
-#include "engine/HVFile.h"
-#include "engine/RecordingMetadataReader.h"
+#include "fuzz/FuzzScratch.h"
+#include "fuzz/ReaderExercise.h"
 
-#include <stdexcept>
-#include <unistd.h>
-
-namespace
-{
-struct FuzzDelegate : HVFileDelegate
-{
-    int channels = 2;
-
-    int decodeFrames (HVFile*, const float* in, float* out, bool, int numFrames) override
-    {
-        for (int f = 0; f < numFrames; ++f)
-            for (int ch = 0; ch < channels; ++ch)
-                out[6 * f + ch] = in[4 * f + (ch & 3)];
-
-        return channels;
-    }
-};
-
-juce::File scratchFile()
-{
-    auto folder = juce::File ("/dev/shm");
-
-    if (! folder.isDirectory())
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-
-    return folder.getChildFile ("halvora-fuzz-" + juce::String ((int) getpid()) + ".wav");
-}
-
-void pullAudio (HVFile& rec, juce::AudioBuffer<float>& buffer)
-{
-    rec.prepareToPlay (512, 48000.0);
-    rec.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, 100));
-
-    rec.setNextReadPosition (juce::jmax ((juce::int64) 0, rec.getTotalLength() - 70));
-    rec.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 30, 130));
-    rec.releaseResources();
-}
-} // namespace
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const auto file = scratchFile();
+    static const FuzzScratch scratch ("reader");
+    const auto file = scratch.folder.getChildFile ("input.wav");
 
-    if (size == 0 ? ! (file.deleteFile() && file.create()) : ! file.replaceWithData (data, size))
+    if (! writeFuzzInput (file, data, size))
         return 0;
 
-    try
+    const auto problem = exerciseReader (file);
+
+    if (problem.isNotEmpty())
     {
-        HVFile rec (file, (size & 1) != 0);
-
-        if (rec.reader == nullptr)
-            return 0;
-
-        volatile auto textLength = readIXMLText (*rec.reader).length();
-        (void) textLength;
-
-        juce::AudioBuffer<float> buffer (6, 160);
-        pullAudio (rec, buffer);
-
-        for (auto format : { 0, 2, 3 })
-        {
-            static FuzzDelegate delegate;
-            delegate.channels = format == 2 ? 6 : 2;
-            rec.info.format = format;
-            HVFile::registeredDelegate.store (&delegate);
-            pullAudio (rec, buffer);
-            HVFile::registeredDelegate.store (nullptr);
-        }
-    }
-    catch (const std::runtime_error&)
-    {
+        std::fprintf (stderr, "HVFileFuzzer: %s\n", problem.toRawUTF8());
+        std::abort();
     }
 
     return 0;
