@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <initializer_list>
 
 /** JUCE's X11 windows read window-manager properties whose atoms exist only once a window
     manager has made them; on a bare Xvfb the first window fails with BadAtom. Interns them on
