@@ -1,7 +1,13 @@
 #include "engine/export/SafeOutputFile.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::unique_ptr<juce::OutputStream> openFileOutputStream (const juce::File& file)
@@ -15,17 +21,28 @@ std::unique_ptr<juce::OutputStream> openFileOutputStream (const juce::File& file
 struct SafeOutputFile::Status
 {
     std::atomic<bool> failed { false };
+    std::mutex lock;
+    juce::String reason;
+
+    void recordFailure (const juce::String& why)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (reason.isEmpty())
+            reason = why;
+        failed = true;
+    }
 };
 
 namespace
 {
-/** Passes everything on and remembers any failure, including those that JUCE's writers
-    ignore (the header rewrite when they are deleted) and the last flush on closing. */
+/** Passes everything on and remembers any failure with the system's reason, including those
+    that JUCE's writers ignore (the header rewrite when they are deleted) and the last flush on
+    closing. */
 class FailureRecordingStream final : public juce::OutputStream
 {
 public:
     FailureRecordingStream (std::unique_ptr<juce::OutputStream> inner,
-                            std::function<void()> onFailure)
+                            std::function<void (const juce::String&)> onFailure)
         : stream (std::move (inner)), recordFailure (std::move (onFailure))
     {
     }
@@ -41,7 +58,7 @@ public:
         stream->flush();
         if (auto* fileStream = dynamic_cast<juce::FileOutputStream*> (stream.get()))
             if (fileStream->getStatus().failed())
-                recordFailure();
+                recordFailure (fileStream->getStatus().getErrorMessage());
     }
 
     bool setPosition (juce::int64 newPosition) override
@@ -65,22 +82,81 @@ private:
     bool check (bool succeeded)
     {
         if (! succeeded)
-            recordFailure();
+        {
+            auto* fileStream = dynamic_cast<juce::FileOutputStream*> (stream.get());
+            recordFailure (fileStream != nullptr ? fileStream->getStatus().getErrorMessage()
+                                                 : juce::String());
+        }
         return succeeded;
     }
 
     std::unique_ptr<juce::OutputStream> stream;
-    std::function<void()> recordFailure;
+    std::function<void (const juce::String&)> recordFailure;
 };
 
 bool isWritablePath (const juce::File& path)
 {
     return ::access (path.getFullPathName().toRawUTF8(), W_OK) == 0;
 }
+
+/** The file that path names once its symbolic links are followed (also a link to nothing yet):
+    the file is written there, and the links stay. */
+juce::File followingLinks (juce::File path)
+{
+    for (int hops = 0; hops < 40 && path.isSymbolicLink(); ++hops)
+        path = path.getLinkedTarget();
+
+    return path;
+}
+
+juce::String temporaryPrefixFor (const juce::File& target)
+{
+    return "." + target.getFileNameWithoutExtension() + ".partial";
+}
+
+/** Removes what an earlier write of target that never finished (a killed process) left:
+    ".<name>.partial.tmp", ".<name>.partial2.tmp" and so on. */
+void removeStaleTemporaries (const juce::File& target)
+{
+    const auto prefix = temporaryPrefixFor (target);
+
+    for (const auto& entry : target.getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                         prefix + "*.tmp"))
+    {
+        const auto name = entry.getFileName();
+        const auto number = name.substring (prefix.length(), name.length() - 4);
+
+        if (number.containsOnly ("0123456789"))
+            entry.deleteFile();
+    }
+}
+
+/** Once per process: a file-size limit then fails the write (EFBIG) instead of ending the
+    program. */
+void letFileSizeLimitFailWrites()
+{
+    static std::once_flag once;
+    std::call_once (once, [] { std::signal (SIGXFSZ, SIG_IGN); });
+}
+
+bool syncToDisk (const juce::File& fileOrFolder)
+{
+    const int fd = ::open (fileOrFolder.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    const bool synced = ::fsync (fd) == 0;
+    const int error = errno;
+    ::close (fd);
+    errno = error;
+    return synced;
+}
 } // namespace
 
 SafeOutputFile::SafeOutputFile (const juce::File& targetFile, OutputStreamOpener streamOpener)
-    : target (targetFile), opener (std::move (streamOpener)), status (std::make_shared<Status>())
+    : target (followingLinks (targetFile)),
+      opener (std::move (streamOpener)),
+      status (std::make_shared<Status>())
 {
 }
 
@@ -95,24 +171,26 @@ bool SafeOutputFile::canReplace (const juce::File& target)
     if (target == juce::File())
         return false;
 
-    const auto folder = target.getParentDirectory();
+    const auto file = followingLinks (target);
+    const auto folder = file.getParentDirectory();
     if (! folder.isDirectory() || ! isWritablePath (folder))
         return false;
 
-    if (target.isDirectory())
+    if (file.isDirectory())
         return false;
 
-    return ! target.existsAsFile() || isWritablePath (target);
+    return ! file.existsAsFile() || isWritablePath (file);
 }
 
 std::unique_ptr<juce::OutputStream> SafeOutputFile::openStream()
 {
     jassert (temporary == juce::File());
 
+    letFileSizeLimitFailWrites();
+    removeStaleTemporaries (target);
+
     const auto folder = target.getParentDirectory();
-    temporary = folder.getNonexistentChildFile ("." + target.getFileNameWithoutExtension()
-                                                    + ".partial",
-                                                ".tmp", false);
+    temporary = folder.getNonexistentChildFile (temporaryPrefixFor (target), ".tmp", false);
 
     auto stream = opener != nullptr ? opener (temporary) : nullptr;
     if (stream == nullptr)
@@ -123,8 +201,8 @@ std::unique_ptr<juce::OutputStream> SafeOutputFile::openStream()
     }
 
     auto sharedStatus = status;
-    return std::make_unique<FailureRecordingStream> (std::move (stream),
-                                                     [sharedStatus] { sharedStatus->failed = true; });
+    return std::make_unique<FailureRecordingStream> (
+        std::move (stream), [sharedStatus] (const juce::String& why) { sharedStatus->recordFailure (why); });
 }
 
 bool SafeOutputFile::hasFailed() const noexcept
@@ -132,17 +210,34 @@ bool SafeOutputFile::hasFailed() const noexcept
     return status->failed.load();
 }
 
+juce::String SafeOutputFile::getFailureReason() const
+{
+    const std::lock_guard<std::mutex> guard (status->lock);
+    return status->reason;
+}
+
 bool SafeOutputFile::commit()
 {
     if (temporary == juce::File() || committed)
         return false;
 
-    if (! hasFailed() && temporary.existsAsFile()
-        && std::rename (temporary.getFullPathName().toRawUTF8(),
-                        target.getFullPathName().toRawUTF8()) == 0)
+    if (! hasFailed() && temporary.existsAsFile())
     {
-        committed = true;
-        return true;
+        // the replaced file keeps its permission bits
+        struct stat previous {};
+        if (::stat (target.getFullPathName().toRawUTF8(), &previous) == 0)
+            ::chmod (temporary.getFullPathName().toRawUTF8(), previous.st_mode & 07777);
+
+        // on disk before it takes the old file's place, so that a crash leaves one or the other
+        if (! syncToDisk (temporary))
+            status->recordFailure (std::strerror (errno));
+        else if (std::rename (temporary.getFullPathName().toRawUTF8(),
+                              target.getFullPathName().toRawUTF8()) == 0)
+        {
+            committed = true;
+            syncToDisk (target.getParentDirectory());  // the rename itself; the file is in place
+            return true;
+        }
     }
 
     temporary.deleteFile();

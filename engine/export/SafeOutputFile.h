@@ -13,9 +13,11 @@ std::unique_ptr<juce::OutputStream> openFileOutputStream (const juce::File& file
 /** Writes a new file beside the target and puts it in the target's place only once it is
     complete, so that a failed write never loses the file that was there before.
 
-    The bytes go to a hidden temporary file in the target's folder. commit() renames it over
-    the target in one step; destroying the object without a successful commit removes the
-    temporary file and leaves the target as it was. */
+    The bytes go to a hidden temporary file in the target's folder. commit() flushes it to disk
+    and renames it over the target in one step; destroying the object without a successful
+    commit removes the temporary file and leaves the target as it was. A target that is a
+    symbolic link is written through to the file it names (the link stays), and a replaced file
+    keeps its permission bits. */
 class SafeOutputFile
 {
 public:
@@ -23,24 +25,31 @@ public:
                              OutputStreamOpener opener = openFileOutputStream);
     ~SafeOutputFile();
 
-    /** True when the target can be put in place: its folder exists and can be written, and the
-        target is either absent or a file that can be written (not read-only, not immutable).
+    /** True when the target (through its links) can be put in place: its folder exists and can
+        be written, and it is either absent or a file that can be written (not read-only, not
+        immutable).
         Uses the real permission test, so it also holds for root on immutable files. */
     static bool canReplace (const juce::File& target);
 
-    /** Creates the temporary file and opens a stream on it through the opener. The caller owns
+    /** Removes the temporary files that earlier writes of this target left when they were
+        killed, creates a new one and opens a stream on it through the opener. The caller owns
         the stream (a writer may take it); every failed write, seek or flush on it is recorded.
         Null when the stream cannot be opened; the temporary file is then removed. Call once. */
     std::unique_ptr<juce::OutputStream> openStream();
 
-    /** True once a write, seek or flush on the stream has failed. */
+    /** True once a write, seek or flush on the stream, or the flush to disk, has failed. */
     bool hasFailed() const noexcept;
+
+    /** The system's words for the first failure ("No space left on device"); empty when there
+        was none or the stream gave none. */
+    juce::String getFailureReason() const;
 
     /** Call after the stream has been destroyed. Renames the temporary file over the target
         unless a write failed; false when the target was not replaced (it is then unchanged and
         the temporary file is gone). */
     bool commit();
 
+    /** The file replaced: the target with its symbolic links followed. */
     const juce::File& getTarget() const noexcept           { return target; }
     const juce::File& getTemporaryFile() const noexcept    { return temporary; }
 

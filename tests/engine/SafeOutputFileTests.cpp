@@ -2,6 +2,9 @@
 #include "support/ExportTestFiles.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,4 +183,84 @@ TEST_F (SafeOutputFileTest, ImmutableTargetOrFolderCannotBeReplaced)
     EXPECT_FALSE (output.commit());
     EXPECT_EQ (target.loadFileAsString(), oldContent);
     EXPECT_EQ (folder.entries(), juce::StringArray ({ "locked", "take1_Stereo.wav" }));
+}
+
+// A killed export leaves its temporary file of the output's full size behind; the next write
+// of the same target removes those, and only those.
+TEST_F (SafeOutputFileTest, TemporariesThatKilledWritesLeftAreRemoved)
+{
+    const juce::StringArray left { ".take1_Stereo.partial.tmp", ".take1_Stereo.partial2.tmp",
+                                   ".take1_Stereo.partial17.tmp" };
+    const juce::StringArray others { ".take1_Stereo.partialX.tmp", ".take1.partial.tmp",
+                                     ".take1_Stereo.wav.partial.tmp" };
+    for (const auto& name : left)
+        ASSERT_TRUE (folder.file (name).replaceWithText ("a killed export's audio"));
+    for (const auto& name : others)
+        ASSERT_TRUE (folder.file (name).replaceWithText ("someone else's"));
+
+    SafeOutputFile output (target);
+    ASSERT_TRUE (writeText (output, "new"));
+    EXPECT_TRUE (output.commit());
+
+    auto expected = others;
+    expected.add ("take1_Stereo.wav");
+    expected.sort (false);
+    EXPECT_EQ (folder.entries(), expected);
+}
+
+TEST_F (SafeOutputFileTest, SymbolicLinkIsWrittenThroughAndStays)
+{
+    const auto elsewhere = folder.file ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto absoluteLink = elsewhere.getChildFile ("absolute.wav");
+    const auto relativeLink = elsewhere.getChildFile ("relative.wav");
+    const auto chain = folder.file ("chain.wav");
+    ASSERT_TRUE (target.createSymbolicLink (absoluteLink, false));
+    ASSERT_EQ (::symlink ("../take1_Stereo.wav", relativeLink.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (relativeLink.createSymbolicLink (chain, false));
+
+    for (const auto& link : { absoluteLink, relativeLink, chain })
+    {
+        SCOPED_TRACE (link.getFileName());
+        ASSERT_TRUE (SafeOutputFile::canReplace (link));
+        SafeOutputFile output (link);
+        EXPECT_EQ (output.getTarget(), target);
+        ASSERT_TRUE (writeText (output, "through " + link.getFileName()));
+        EXPECT_TRUE (output.commit());
+
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (target.loadFileAsString(), "through " + link.getFileName());
+    }
+
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+TEST_F (SafeOutputFileTest, ReplacedFileKeepsItsPermissionBits)
+{
+    for (const mode_t mode : { 0600, 0640, 0664, 0755 })
+    {
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), mode), 0);
+        SafeOutputFile output (target);
+        ASSERT_TRUE (writeText (output, "new"));
+        ASSERT_TRUE (output.commit());
+
+        struct stat replaced {};
+        ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &replaced), 0);
+        EXPECT_EQ (replaced.st_mode & 07777, mode) << std::oct << mode;
+    }
+}
+
+TEST_F (SafeOutputFileTest, FailureKeepsTheSystemsReason)
+{
+    if (! juce::File ("/dev/full").exists())
+        GTEST_SKIP() << "no /dev/full";
+
+    SafeOutputFile output (target, [] (const juce::File&) { return openFileOutputStream (juce::File ("/dev/full")); });
+    auto stream = output.openStream();
+    ASSERT_NE (stream, nullptr);
+    stream->writeRepeatedByte (0, 100000);
+    stream.reset();
+
+    EXPECT_TRUE (output.hasFailed());
+    EXPECT_EQ (output.getFailureReason(), juce::String (std::strerror (ENOSPC)));
 }
