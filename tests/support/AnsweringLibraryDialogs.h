@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/library/LibraryFileDialogs.h"
+
+#include <juce_events/juce_events.h>
+#include <deque>
+#include <functional>
+
+/** Answers the file dialogs from a queue; an empty answer is Cancel. */
+struct AnsweringDialogs : LibraryFileDialogs
+{
+    juce::Array<juce::File> chooseFilesToOpen (const juce::String&, const juce::String&) override
+    {
+        ++openDialogs;
+        if (filesToOpen.empty())
+            return {};
+        auto files = filesToOpen.front();
+        filesToOpen.pop_front();
+        return files;
+    }
+
+    std::optional<juce::File> chooseFileToSave (const juce::String&, const juce::File& proposed,
+                                                const juce::String&) override
+    {
+        proposedFiles.add (proposed);
+        if (whileSaveDialogIsOpen)
+            whileSaveDialogIsOpen();
+        return fileToSave;
+    }
+
+    std::deque<juce::Array<juce::File>> filesToOpen;
+    std::optional<juce::File> fileToSave;
+    juce::Array<juce::File> proposedFiles;
+    std::function<void()> whileSaveDialogIsOpen;
+    int openDialogs = 0;
+};
+
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
+    int messages = 0;
+};

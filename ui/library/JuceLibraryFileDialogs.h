@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/library/LibraryFileDialogs.h"
+
+/** JUCE's file chooser: the desktop's own dialog where JUCE finds one (zenity or kdialog on
+    Linux), else JUCE's file browser; both block in a modal loop. */
+class JuceLibraryFileDialogs : public LibraryFileDialogs
+{
+public:
+    juce::Array<juce::File> chooseFilesToOpen (const juce::String& title,
+                                               const juce::String& patterns) override;
+    std::optional<juce::File> chooseFileToSave (const juce::String& title,
+                                                const juce::File& proposed,
+                                                const juce::String& patterns) override;
+};
