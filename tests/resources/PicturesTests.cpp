@@ -46,15 +46,18 @@ juce::Image decodeEmbedded (const juce::String& name)
     return juce::ImageFileFormat::loadFrom (data, (size_t) size);
 }
 
-/** Every picture symbol the program's own sources name. */
+/** Every picture symbol (name_png, also after "using namespace HalvoraPictures") that the
+    program's sources which include the picture header name. */
 std::set<std::string> picturesAskedForByTheCode()
 {
     std::set<std::string> names;
-    const std::regex symbol ("HalvoraPictures::([A-Za-z0-9_]+)_png\\b");
+    const std::regex symbol ("\\b([A-Za-z0-9_]+)_png\\b");
     for (const auto* folder : { "app", "ui" })
         for (const auto& file : sourceDir.getChildFile (folder).findChildFiles (juce::File::findFiles, true, "*.cpp;*.h"))
         {
             const auto text = file.loadFileAsString().toStdString();
+            if (text.find ("HalvoraPictures.h") == std::string::npos)
+                continue;
             for (std::sregex_iterator it (text.begin(), text.end(), symbol), end; it != end; ++it)
                 names.insert ((*it)[1].str());
         }
@@ -78,7 +81,9 @@ TEST (Pictures, EveryManifestPictureIsEmbeddedAndDecodesAtItsSize)
 TEST (Pictures, EveryPictureTheCodeAsksForIsInTheManifest)
 {
     const auto manifest = readManifest();
-    for (const auto& name : picturesAskedForByTheCode())
+    const auto asked = picturesAskedForByTheCode();
+    EXPECT_GE (asked.size(), 20u) << "the scan finds the navigation bar's pictures at least";
+    for (const auto& name : asked)
         EXPECT_EQ (manifest.count (juce::String (name)), 1u) << name << " is asked for but not in the manifest";
 }
 

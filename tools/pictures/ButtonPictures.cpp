@@ -52,7 +52,7 @@ void drawDeviceButton (juce::Graphics& g, juce::Rectangle<float> area, State sta
 
 void drawModeButton (juce::Graphics& g, juce::Rectangle<float> area, State state, IconDrawer icon, const juce::String& words)
 {
-    drawWordButton (g, area, state, icon, words, 23.0f);
+    drawWordButton (g, area, state, icon, words, 26.0f);
     if (state == State::down)
     {
         // the lit bar under the words marks the mode that is on
@@ -89,18 +89,18 @@ void drawCorrectionButton (juce::Graphics& g, juce::Rectangle<float> area, bool 
     const auto stateWord = on ? juce::String ("ON") : juce::String ("OFF");
     const auto stateArea = words.removeFromRight (58.0f);
     g.setColour (ink);
-    PictureKit::drawFittedLine (g, "CORRECTION FILTER", words, 23.0f, true, juce::Justification::centredLeft);
+    PictureKit::drawFittedLine (g, "CORRECTION FILTER", words, 25.0f, true, juce::Justification::centredLeft);
     g.setColour (on ? Colours::background : Colours::accent);
-    PictureKit::drawFittedLine (g, stateWord, stateArea, 23.0f, true, juce::Justification::centredRight);
+    PictureKit::drawFittedLine (g, stateWord, stateArea, 25.0f, true, juce::Justification::centredRight);
 }
 } // namespace
 
 void addButtonPictures (Catalogue& catalogue)
 {
     addFourStates (catalogue, "add", "library: add-files button, drawn at half size", 216, 56,
-                   [] (juce::Graphics& g, juce::Rectangle<float> a, State s) { drawWordButton (g, a, s, Icons::plus, "Add Files...", 22.0f); });
+                   [] (juce::Graphics& g, juce::Rectangle<float> a, State s) { drawWordButton (g, a, s, Icons::plus, "Add Files...", 25.0f); });
     addFourStates (catalogue, "convert", "library: convert-to-B-format button, drawn at half size", 420, 56,
-                   [] (juce::Graphics& g, juce::Rectangle<float> a, State s) { drawWordButton (g, a, s, Icons::convert, "Convert to Ambisonics B-Format", 22.0f); });
+                   [] (juce::Graphics& g, juce::Rectangle<float> a, State s) { drawWordButton (g, a, s, Icons::convert, "Convert to Ambisonics B-Format", 25.0f); });
     addFourStates (catalogue, "device", "navigation bar: output-device button (draws its own text)", 508, 76, drawDeviceButton);
 
     struct Mode { const char* stem; IconDrawer icon; const char* words; };
@@ -115,7 +115,7 @@ void addButtonPictures (Catalogue& catalogue)
     catalogue.push_back ({ "play_down", "toolbar: play button while pressed or playing", 96, 64, "down, on",
                            [] (juce::Graphics& g, juce::Rectangle<float> a) { drawPlayButton (g, a, true); } });
     addFourStates (catalogue, "export", "toolbar: export button", 164, 64,
-                   [] (juce::Graphics& g, juce::Rectangle<float> a, State s) { drawWordButton (g, a, s, Icons::exportArrow, "EXPORT", 23.0f); });
+                   [] (juce::Graphics& g, juce::Rectangle<float> a, State s) { drawWordButton (g, a, s, Icons::exportArrow, "EXPORT", 26.0f); });
     catalogue.push_back ({ "correction_off", "toolbar: correction-filter button, filter off", 399, 64, "normal, over, disabled",
                            [] (juce::Graphics& g, juce::Rectangle<float> a) { drawCorrectionButton (g, a, false); } });
     catalogue.push_back ({ "correction_on", "toolbar: correction-filter button, filter on", 399, 64, "down, on",

@@ -1,5 +1,8 @@
 #include "ContactSheet.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace Colours = PictureKit::Colours;
 
 namespace
@@ -23,12 +26,18 @@ struct Placement
     juce::Point<int> at;
 };
 
+/** Shelves of pictures, tallest first, so that rows waste little height. */
 std::vector<Placement> layOut (const std::vector<juce::Image>& images, int& height)
 {
-    std::vector<Placement> placements;
+    std::vector<size_t> order (images.size());
+    std::iota (order.begin(), order.end(), size_t { 0 });
+    std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return images[a].getHeight() > images[b].getHeight(); });
+
+    std::vector<Placement> placements (images.size());
     int x = margin, y = margin + 60, rowHeight = 0;
-    for (const auto& image : images)
+    for (const auto index : order)
     {
+        const auto& image = images[index];
         const int cellWidth = juce::jmax (image.getWidth() + 24, 150);
         const int cellHeight = image.getHeight() + 24 + captionHeight;
         if (x + cellWidth > sheetWidth - margin)
@@ -37,7 +46,7 @@ std::vector<Placement> layOut (const std::vector<juce::Image>& images, int& heig
             y += rowHeight + 16;
             rowHeight = 0;
         }
-        placements.push_back ({ { x, y, cellWidth, cellHeight }, { x + (cellWidth - image.getWidth()) / 2, y + 12 } });
+        placements[index] = { { x, y, cellWidth, cellHeight }, { x + (cellWidth - image.getWidth()) / 2, y + 12 } };
         x += cellWidth + 16;
         rowHeight = juce::jmax (rowHeight, cellHeight);
     }

@@ -22,95 +22,121 @@ void drawDashedLine (juce::Graphics& g, juce::Line<float> line, juce::Colour col
     g.drawDashedLine (line, dashes, 2, width);
 }
 
+/** The direction from `from` toward `to` as a turn from straight up, in radians. */
+float bearing (juce::Point<float> from, juce::Point<float> to)
+{
+    return std::atan2 (to.x - from.x, from.y - to.y);
+}
+
+void drawStage (juce::Graphics& g, juce::Point<float> centre, float radius)
+{
+    const auto disc = juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre);
+    g.setGradientFill (juce::ColourGradient (Colours::steel.withAlpha (0.28f), centre.x, centre.y,
+                                             Colours::steel.withAlpha (0.08f), centre.x + radius, centre.y, true));
+    g.fillEllipse (disc);
+    g.setColour (Colours::steel.withAlpha (0.7f));
+    g.drawEllipse (disc, 2.0f);
+}
+
 void drawStereoFormat (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const juce::Point<float> listener (area.getCentreX(), 128.0f);
-    const juce::Point<float> left (area.getCentreX() - 110.0f, 40.0f), right (area.getCentreX() + 110.0f, 40.0f);
-    drawDashedLine (g, { left, right }, Colours::steel.withAlpha (0.7f), 2.0f);
-    drawDashedLine (g, { left, listener }, Colours::steel.withAlpha (0.7f), 2.0f);
-    drawDashedLine (g, { right, listener }, Colours::steel.withAlpha (0.7f), 2.0f);
+    const juce::Point<float> listener (area.getCentreX(), 134.0f);
+    const juce::Point<float> left (area.getCentreX() - 104.0f, 48.0f), right (area.getCentreX() + 104.0f, 48.0f);
+    for (const auto& line : { juce::Line<float> (left, right), { left, listener }, { right, listener } })
+        drawDashedLine (g, line, Colours::steel.withAlpha (0.7f), 2.0f);
     for (const auto& speaker : { left, right })
-    {
-        const auto facing = std::atan2 (listener.x - speaker.x, -(listener.y - speaker.y));
-        PictureKit::drawSpeaker (g, speaker, 40.0f, facing, Colours::accent);
-    }
-    g.setColour (Colours::text.withAlpha (0.7f));
-    PictureKit::drawFittedLine (g, "L", { left.x - 60.0f, left.y - 16.0f, 30.0f, 32.0f }, 22.0f);
-    PictureKit::drawFittedLine (g, "R", { right.x + 30.0f, right.y - 16.0f, 30.0f, 32.0f }, 22.0f);
-    PictureKit::drawHeadFromAbove (g, listener, 18.0f, Colours::text, 2.5f);
-    drawCaption (g, area.withTrimmedTop (160.0f).reduced (10.0f, 0.0f), "STEREO", "two loudspeakers");
+        PictureKit::drawSpeaker (g, speaker, 44.0f, bearing (listener, speaker), Colours::accent);
+    g.setColour (Colours::text.withAlpha (0.75f));
+    PictureKit::drawFittedLine (g, "L", { left.x - 66.0f, left.y - 16.0f, 30.0f, 32.0f }, 24.0f);
+    PictureKit::drawFittedLine (g, "R", { right.x + 36.0f, right.y - 16.0f, 30.0f, 32.0f }, 24.0f);
+    PictureKit::drawHeadFromAbove (g, listener, 17.0f, Colours::text, 3.0f);
+    drawCaption (g, area.withTrimmedTop (164.0f).reduced (10.0f, 0.0f), "STEREO", "two loudspeakers");
 }
 
 void drawSurroundFormat (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const juce::Point<float> centre (area.getCentreX(), 180.0f);
-    const float radius = 140.0f;
-    g.setColour (Colours::steel.withAlpha (0.25f));
-    g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre));
-    g.setColour (Colours::steel.withAlpha (0.8f));
-    g.drawEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre), 2.0f);
+    const juce::Point<float> centre (area.getCentreX(), 178.0f);
+    const float radius = 118.0f;
+    drawStage (g, centre, radius);
     struct Speaker { float degrees; const char* name; };
     const Speaker speakers[] = { { 0.0f, "C" }, { -30.0f, "L" }, { 30.0f, "R" }, { -110.0f, "Ls" }, { 110.0f, "Rs" } };
     for (const auto& speaker : speakers)
     {
         const auto angle = juce::degreesToRadians (speaker.degrees);
         const juce::Point<float> at (centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius);
-        drawDashedLine (g, { centre, at }, Colours::steel.withAlpha (0.5f), 2.0f);
-        PictureKit::drawSpeaker (g, at, 34.0f, angle + juce::MathConstants<float>::pi, Colours::accent);
-        const juce::Point<float> labelAt (centre.x + std::sin (angle) * (radius + 34.0f), centre.y - std::cos (angle) * (radius + 34.0f));
-        g.setColour (Colours::text);
-        PictureKit::drawFittedLine (g, speaker.name, juce::Rectangle<float> (44.0f, 28.0f).withCentre (labelAt), 22.0f);
+        drawDashedLine (g, { centre, at }, Colours::steel.withAlpha (0.6f), 2.0f);
     }
-    const auto sub = juce::Rectangle<float> (38.0f, 26.0f).withCentre ({ centre.x + 62.0f, centre.y - 62.0f });
+    for (const auto& speaker : speakers)
+    {
+        const auto angle = juce::degreesToRadians (speaker.degrees);
+        const juce::Point<float> at (centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius);
+        PictureKit::drawSpeaker (g, at, 38.0f, angle, Colours::accent);
+        const auto labelDistance = radius + 40.0f;
+        const juce::Point<float> labelAt (centre.x + std::sin (angle) * labelDistance, centre.y - std::cos (angle) * labelDistance);
+        g.setColour (Colours::text);
+        PictureKit::drawFittedLine (g, speaker.name, juce::Rectangle<float> (48.0f, 30.0f).withCentre (labelAt), 24.0f);
+    }
+    // the low-frequency channel has no direction: a small box beside the listener
+    const auto sub = juce::Rectangle<float> (46.0f, 28.0f).withCentre ({ centre.x, centre.y + 66.0f });
     g.setColour (Colours::steel);
-    g.fillRoundedRectangle (sub, 5.0f);
-    g.setColour (Colours::background);
-    PictureKit::drawFittedLine (g, "LFE", sub.reduced (3.0f, 0.0f), 16.0f);
-    PictureKit::drawHeadFromAbove (g, centre, 20.0f, Colours::text, 2.5f);
-    drawCaption (g, area.withTrimmedTop (350.0f).reduced (10.0f, 0.0f), "5.1 SURROUND", "six channels");
+    g.fillRoundedRectangle (sub, 6.0f);
+    g.setColour (Colours::bright);
+    PictureKit::drawFittedLine (g, "LFE", sub.reduced (4.0f, 0.0f), 17.0f);
+    PictureKit::drawHeadFromAbove (g, centre, 19.0f, Colours::text, 3.0f);
+    drawCaption (g, area.withTrimmedTop (338.0f).withTrimmedBottom (6.0f).reduced (10.0f, 0.0f), "5.1 SURROUND", "six channels");
 }
 
 void drawBinauralFormat (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    // a head seen from the front, wearing headphones, with the sound around it
-    const juce::Point<float> centre (area.getCentreX(), 220.0f);
-    for (int ring = 0; ring < 3; ++ring)
-    {
-        const auto r = 150.0f + 22.0f * (float) ring;
-        g.setColour (Colours::steel.withAlpha (0.5f - 0.14f * (float) ring));
-        juce::Path arc;
-        arc.addCentredArc (centre.x, centre.y, r, r, 0.0f, -2.4f, -0.75f, true);
-        arc.addCentredArc (centre.x, centre.y, r, r, 0.0f, 0.75f, 2.4f, true);
-        g.strokePath (arc, { 3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
-    }
-    const auto head = juce::Rectangle<float> (150.0f, 190.0f).withCentre (centre);
-    g.setColour (Colours::text.withAlpha (0.16f));
+    // a listener from the front, wearing headphones, the sound arriving at each ear
+    const auto cx = area.getCentreX();
+    const juce::Point<float> headCentre (cx, 200.0f);
+    const auto head = juce::Rectangle<float> (138.0f, 172.0f).withCentre (headCentre);
+    const juce::Rectangle<float> neck (cx - 30.0f, head.getBottom() - 20.0f, 60.0f, 50.0f);
+    juce::Path torso;
+    torso.addRoundedRectangle (cx - 128.0f, neck.getBottom() - 10.0f, 256.0f, 120.0f, 64.0f, 64.0f, true, true, false, false);
+    const auto outline = Colours::text;
+    const auto fill = Colours::window.interpolatedWith (Colours::text, 0.2f);
+    const float line = 3.0f;
+    // the outline of the whole figure, then its inside, so the parts join without seams
+    g.setColour (outline);
     g.fillEllipse (head);
-    g.setColour (Colours::text);
-    g.drawEllipse (head, 3.0f);
-    juce::Path neck;
-    neck.startNewSubPath (centre.x - 40.0f, head.getBottom() - 12.0f);
-    neck.lineTo (centre.x - 46.0f, head.getBottom() + 40.0f);
-    neck.startNewSubPath (centre.x + 40.0f, head.getBottom() - 12.0f);
-    neck.lineTo (centre.x + 46.0f, head.getBottom() + 40.0f);
-    g.strokePath (neck, { 3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+    g.fillRect (neck);
+    g.fillPath (torso);
+    g.setColour (fill);
+    g.fillEllipse (head.reduced (line));
+    g.fillRect (neck.reduced (line, 0.0f).withTrimmedTop (-line));
+    g.fillPath (torso, juce::AffineTransform::scale ((256.0f - 2.0f * line) / 256.0f, (120.0f - line) / 120.0f, cx, neck.getBottom() + 110.0f));
+    g.fillEllipse (head.reduced (line));
+    // keep the figure above the caption
+    g.setColour (Colours::window);
+    g.fillRect (area.withTop (410.0f));
 
     juce::Path band;
-    band.addCentredArc (centre.x, centre.y - 4.0f, 98.0f, 118.0f, 0.0f, -1.62f, 1.62f, true);
+    band.addCentredArc (cx, headCentre.y - 2.0f, 92.0f, 110.0f, 0.0f, -1.6f, 1.6f, true);
     g.setColour (Colours::accent);
     g.strokePath (band, { 12.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
     for (const float side : { -1.0f, 1.0f })
     {
-        const auto cup = juce::Rectangle<float> (40.0f, 84.0f).withCentre ({ centre.x + side * 92.0f, centre.y + 6.0f });
+        const juce::Point<float> ear (cx + side * 88.0f, headCentre.y + 6.0f);
+        const auto cup = juce::Rectangle<float> (40.0f, 86.0f).withCentre (ear);
         g.setColour (Colours::accent);
         g.fillRoundedRectangle (cup, 16.0f);
-        g.setColour (Colours::background.withAlpha (0.5f));
-        g.fillRoundedRectangle (cup.reduced (10.0f, 16.0f), 6.0f);
+        g.setColour (Colours::background.withAlpha (0.45f));
+        g.fillRoundedRectangle (cup.reduced (11.0f, 18.0f), 6.0f);
+        for (int wave = 0; wave < 3; ++wave)
+        {
+            const auto r = 40.0f + 18.0f * (float) wave;
+            juce::Path arc;
+            const float middle = side * juce::MathConstants<float>::halfPi;
+            arc.addCentredArc (ear.x, ear.y, r, r, 0.0f, middle - 0.55f, middle + 0.55f, true);
+            g.setColour (Colours::steel.withAlpha (0.85f - 0.25f * (float) wave));
+            g.strokePath (arc, { 3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+        }
+        g.setColour (Colours::text.withAlpha (0.75f));
+        PictureKit::drawFittedLine (g, side < 0 ? "L" : "R", juce::Rectangle<float> (40.0f, 32.0f).withCentre ({ ear.x + side * 62.0f, ear.y + 86.0f }), 24.0f);
     }
-    g.setColour (Colours::text.withAlpha (0.7f));
-    PictureKit::drawFittedLine (g, "L", { centre.x - 190.0f, centre.y - 16.0f, 40.0f, 32.0f }, 24.0f);
-    PictureKit::drawFittedLine (g, "R", { centre.x + 150.0f, centre.y - 16.0f, 40.0f, 32.0f }, 24.0f);
-    drawCaption (g, area.withTrimmedTop (430.0f).withTrimmedBottom (20.0f).reduced (10.0f, 0.0f), "BINAURAL", "for headphones");
+    drawCaption (g, area.withTrimmedTop (430.0f).withTrimmedBottom (18.0f).reduced (10.0f, 0.0f), "BINAURAL", "for headphones");
 }
 
 void drawGettingStarted (juce::Graphics& g, juce::Rectangle<float> area)

@@ -74,23 +74,24 @@ void drawButtonFace (juce::Graphics& g, juce::Rectangle<float> area, State state
     switch (state)
     {
         case State::normal:
-            top = Colours::raised; bottom = Colours::panel; border = Colours::steel; break;
+            top = Colours::raised; bottom = Colours::panel.darker (0.1f); border = Colours::steel; break;
         case State::over:
-            top = Colours::raised.brighter (0.25f); bottom = Colours::raised; border = Colours::accent; break;
+            top = Colours::raised.brighter (0.3f); bottom = Colours::raised; border = Colours::accent; break;
         case State::down:
-            top = Colours::accent; bottom = Colours::accent.darker (0.25f); border = Colours::accent.brighter (0.3f); break;
+            top = Colours::accent.brighter (0.1f); bottom = Colours::accent.darker (0.2f); border = Colours::accent.brighter (0.4f); break;
         case State::disabled:
-            top = Colours::background; bottom = Colours::background; border = Colours::panel; break;
+            top = Colours::background; bottom = Colours::background; border = Colours::panel.brighter (0.1f); break;
     }
     g.setGradientFill (juce::ColourGradient::vertical (top, face.getY(), bottom, face.getBottom()));
     g.fillRoundedRectangle (face, corner);
     g.setColour (border);
-    g.drawRoundedRectangle (face, corner, state == State::over ? 3.0f : 2.0f);
-    if (state == State::normal || state == State::over)
+    g.drawRoundedRectangle (face.reduced (state == State::over ? 1.5f : 1.0f), corner, state == State::over ? 3.0f : 2.0f);
+    if (state == State::down)
     {
-        // a thin highlight along the top edge, so the face reads as raised
-        g.setColour (juce::Colours::white.withAlpha (0.08f));
-        g.fillRoundedRectangle (face.reduced (3.0f).withHeight (face.getHeight() * 0.42f), corner - 2.0f);
+        // pressed in: a soft shade under the top edge
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::black.withAlpha (0.18f), face.getY(),
+                                                           juce::Colours::transparentBlack, face.getY() + face.getHeight() * 0.35f));
+        g.fillRoundedRectangle (face.reduced (2.0f), corner - 1.0f);
     }
 }
 
@@ -113,36 +114,36 @@ void drawEmblem (juce::Graphics& g, juce::Rectangle<float> area, float strokeWid
 
 void drawSpeaker (juce::Graphics& g, juce::Point<float> centre, float size, float facing, juce::Colour colour)
 {
-    // a box with its cone opening toward the front, rotated to face the listener
-    juce::Path body;
-    body.addRoundedRectangle (-size * 0.5f, -size * 0.28f, size, size * 0.56f, size * 0.08f);
-    juce::Path cone;
-    cone.startNewSubPath (-size * 0.32f, -size * 0.28f);
-    cone.lineTo (-size * 0.5f, -size * 0.62f);
-    cone.lineTo (size * 0.5f, -size * 0.62f);
-    cone.lineTo (size * 0.32f, -size * 0.28f);
-    cone.closeSubPath();
+    // a cabinet seen from the front, its top turned away from the listener
     const auto place = juce::AffineTransform::rotation (facing).translated (centre);
+    juce::Path cabinet;
+    cabinet.addRoundedRectangle (-size * 0.38f, -size * 0.5f, size * 0.76f, size, size * 0.12f);
     g.setColour (colour);
-    g.fillPath (body, place);
-    g.setColour (colour.withAlpha (0.55f));
-    g.fillPath (cone, place);
+    g.fillPath (cabinet, place);
+    juce::Path drivers;
+    drivers.addEllipse (-size * 0.25f, -size * 0.02f, size * 0.5f, size * 0.5f);
+    drivers.addEllipse (-size * 0.1f, -size * 0.38f, size * 0.2f, size * 0.2f);
+    g.setColour (Colours::background);
+    g.fillPath (drivers, place);
+    juce::Path cones;
+    cones.addEllipse (-size * 0.09f, size * 0.14f, size * 0.18f, size * 0.18f);
+    g.setColour (colour.withAlpha (0.6f));
+    g.fillPath (cones, place);
 }
 
 void drawHeadFromAbove (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, float strokeWidth)
 {
-    const auto head = juce::Rectangle<float> (radius * 1.7f, radius * 2.0f).withCentre (centre);
-    g.setColour (colour.withAlpha (0.18f));
+    const auto head = juce::Rectangle<float> (radius * 1.8f, radius * 2.0f).withCentre (centre);
+    juce::Path nose;
+    nose.addTriangle (centre.x - radius * 0.26f, centre.y - radius * 0.9f, centre.x + radius * 0.26f, centre.y - radius * 0.9f,
+                      centre.x, centre.y - radius * 1.3f);
+    g.setColour (colour);
+    g.fillPath (nose);
+    for (const float side : { -1.0f, 1.0f })
+        g.fillEllipse (juce::Rectangle<float> (radius * 0.42f, radius * 0.7f).withCentre ({ centre.x + side * radius * 0.92f, centre.y }));
+    g.setColour (Colours::window.interpolatedWith (colour, 0.22f));
     g.fillEllipse (head);
     g.setColour (colour);
-    g.drawEllipse (head, strokeWidth);
-    for (const float side : { -1.0f, 1.0f })
-        g.fillRoundedRectangle (juce::Rectangle<float> (radius * 0.32f, radius * 0.62f)
-                                    .withCentre ({ centre.x + side * radius * 0.9f, centre.y }), radius * 0.14f);
-    juce::Path nose;
-    nose.addTriangle (centre.x - radius * 0.2f, centre.y - radius * 0.96f,
-                      centre.x + radius * 0.2f, centre.y - radius * 0.96f,
-                      centre.x, centre.y - radius * 1.28f);
-    g.fillPath (nose);
+    g.drawEllipse (head.reduced (strokeWidth * 0.5f), strokeWidth);
 }
 } // namespace PictureKit
