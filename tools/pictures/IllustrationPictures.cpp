@@ -237,7 +237,7 @@ void drawAbout (juce::Graphics& g, juce::Rectangle<float> area)
     drawName (g, { 290.0f, 70.0f, 470.0f, 90.0f }, 72.0f, Colours::steel.darker (0.3f), Colours::background,
               juce::Justification::left);
     g.setColour (juce::Colour (0xff4d4c4c));
-    PictureKit::drawFittedLine (g, "Version", { 290.0f, 182.0f, 100.0f, 24.0f }, 20.0f, true, juce::Justification::centredRight);
+    PictureKit::drawFittedLine (g, "Version", { 290.0f, 181.0f, 104.0f, 26.0f }, 23.0f, false, juce::Justification::centredRight);
 
     g.setColour (Colours::text);
     PictureKit::drawFittedLine (g, "First-order Ambisonics player", { 0.0f, 290.0f, area.getWidth(), 36.0f }, 28.0f, false);

@@ -110,6 +110,8 @@ void drawEmblem (juce::Graphics& g, juce::Rectangle<float> area, float strokeWid
     g.fillEllipse (juce::Rectangle<float> (dot * 1.8f, dot * 1.8f).withCentre (front));
     g.setColour (Colours::bright);
     g.fillEllipse (juce::Rectangle<float> (dot, dot).withCentre (front));
+    g.setColour (Colours::accent);
+    g.drawEllipse (juce::Rectangle<float> (dot, dot).withCentre (front), strokeWidth * 0.45f);
 }
 
 void drawSpeaker (juce::Graphics& g, juce::Point<float> centre, float size, float facing, juce::Colour colour)
