@@ -90,6 +90,8 @@ HVFile::HVFile (const juce::File& file, bool useCorrectionFilterToUse)
     if (! isRegularFile (file))
         return;
 
+    openedStamp = stampOf (file);
+
     reader = openReader (file, inputStream);
 
     if (reader == nullptr)
@@ -143,6 +145,11 @@ int HVFile::firstDecodedChannel() const noexcept
 {
     // Channel 2 only when the file holds all four channels from there.
     return info.firstChannelIndex == 1 && info.numChannels >= 6 ? 2 : 0;
+}
+
+bool HVFile::changedSinceOpened() const
+{
+    return ! openedStamp || stampOf (juce::File (info.path)) != openedStamp;
 }
 
 void HVFile::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/FileStamp.h"
 #include "engine/HVFileDelegate.h"
 #include "engine/MediaInfo.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** One opened WAV/BWF recording as a positionable audio source.
@@ -38,6 +40,10 @@ public:
         channels (so that all four exist), else 0. Playback, export and conversion use it. */
     int firstDecodedChannel() const noexcept;
 
+    /** True when the file at info.path is no longer the one opened (truncated, rewritten in
+        place, replaced): what export and conversion read from it may then be silence or noise. */
+    bool changedSinceOpened() const;
+
     MediaInfo info;
     std::vector<CuePoint> cuePoints;
     std::unique_ptr<juce::AudioFormatReader> reader;
@@ -47,6 +53,7 @@ public:
     float inBlock[64 * 4] = {};
     float outBlock[64 * 6] = {};
     juce::AudioBuffer<float> scratch;
+    std::optional<FileStamp> openedStamp;
 
     /** The one decoder of the process; null when none is registered. */
     static std::atomic<HVFileDelegate*> registeredDelegate;

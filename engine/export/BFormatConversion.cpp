@@ -4,6 +4,7 @@
 #include "engine/FrameBlocks.h"
 #include "engine/HVFile.h"
 #include "engine/export/BFormatBlock.h"
+#include "engine/export/ExportDialogs.h"
 #include "engine/export/ProposedOutputFile.h"
 #include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
@@ -32,8 +33,28 @@ std::unique_ptr<HVFile> openSource (const juce::File& source)
     return nullptr;
 }
 
+/** On every way out: a write that failed becomes the warning for the user. */
+struct ScopedWriteFailure
+{
+    ScopedWriteFailure (const WavFileOutput& outputToWatch, juce::String& warningToFill)
+        : output (outputToWatch), warning (warningToFill)
+    {
+    }
+
+    ~ScopedWriteFailure()
+    {
+        if (warning.isEmpty() && output.hasFailed())
+            warning = fileNotWrittenText (output.getFailureReason());
+    }
+
+    const WavFileOutput& output;
+    juce::String& warning;
+};
+
+/** False when nothing was written; warning then says why, unless the conversion was refused
+    (which is silent). */
 bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
-                      bool correction, const OutputStreamOpener& opener)
+                      bool correction, const OutputStreamOpener& opener, juce::String& warning)
 {
     // The correction filter has tables for the player's three rates only, and an absurd rate
     // overflows the byte rate of JUCE's WAV header.
@@ -45,6 +66,7 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
     const auto length = reader.lengthInSamples;
 
     WavFileOutput wav (output, opener);
+    const ScopedWriteFailure reportFailure (wav, warning);
     if (! wav.canReplaceTarget() || ! wav.openStream())
         return false;
 
@@ -81,7 +103,17 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
             return false;
     }
 
-    return wav.finish() == WavFileOutput::Result::replaced;
+    if (file.changedSinceOpened())
+    {
+        warning = fileNotWrittenText (TRANS ("The recording changed while it was being read."));
+        return false;
+    }
+
+    if (wav.finish() == WavFileOutput::Result::replaced)
+        return true;
+
+    warning = fileNotWrittenText (wav.getFailureReason());
+    return false;
 }
 } // namespace
 
@@ -109,12 +141,21 @@ bool convertToBFormat (const juce::File& source, AmbiFormat target, const juce::
     if (file == nullptr)
         return false;
 
+    juce::String warning;
+    bool written = false;
+
     try
     {
-        return writeConversion (*file, target, output, correctionFilterEnabled.load(), opener);
+        written = writeConversion (*file, target, output, correctionFilterEnabled.load(), opener,
+                                   warning);
     }
-    catch (const std::exception&)  // e.g. out of memory: silent, like a failed write
+    catch (const std::exception&)  // e.g. out of memory: the old file stays, like a failed write
     {
-        return false;
+        warning = fileNotWrittenText ({});
     }
+
+    if (auto* dialogs = getExportDialogs(); dialogs != nullptr && warning.isNotEmpty())
+        dialogs->showBlockingWarning (TRANS ("Unable to convert"), warning);
+
+    return written;
 }

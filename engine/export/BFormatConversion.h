@@ -17,9 +17,10 @@ juce::File proposedBFormatFile (const juce::File& source, AmbiFormat target);
     Message thread; blocks until done, with playback silent meanwhile (waits for an audio
     callback that is decoding). Uses the correction filter's shared state.
 
-    Returns true when output was written. False, without a message and with any earlier file
-    at output unchanged, when source cannot be read, its format cannot be converted to target
-    (the same format included), its rate is not 44100, 48000 or 96000 Hz, output cannot be
-    replaced or a write fails. */
+    Returns true when output was written. False, with any earlier file at output unchanged,
+    when source cannot be read, its format cannot be converted to target (the same format
+    included), its rate is not 44100, 48000 or 96000 Hz or output cannot be replaced (all
+    silent), or when a write fails or the source changes on disk while it is read: those the
+    export dialogs (when installed) report in a blocking "Unable to convert" warning. */
 bool convertToBFormat (const juce::File& source, AmbiFormat target, const juce::File& output,
                        const OutputStreamOpener& opener = openFileOutputStream);

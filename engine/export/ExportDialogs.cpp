@@ -16,3 +16,9 @@ ExportDialogs* getExportDialogs() noexcept
 {
     return installedDialogs.load();
 }
+
+juce::String fileNotWrittenText (const juce::String& reason)
+{
+    const auto text = TRANS ("The file could not be written.");
+    return reason.isEmpty() ? text : text + "\n" + reason;
+}

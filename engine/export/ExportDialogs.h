@@ -5,9 +5,9 @@
 #include <juce_core/juce_core.h>
 #include <optional>
 
-/** The dialogs of the export, kept out of the engine so that it needs no display: the user
-    interface installs its implementation with setExportDialogs, tests install fakes. Texts
-    arrive translated. */
+/** The dialogs of the export and the conversion, kept out of the engine so that it needs no
+    display: the user interface installs its implementation with setExportDialogs, tests install
+    fakes. Texts arrive translated. */
 class ExportDialogs
 {
 public:
@@ -31,6 +31,10 @@ public:
     /** Any thread; a warning box that does not wait for the user. */
     virtual void showAsyncWarning (const juce::String& title, const juce::String& message) = 0;
 };
+
+/** The warning text of a save that failed: "The file could not be written." with the reason
+    (translated or the system's words) on its own line, when there is one. */
+juce::String fileNotWrittenText (const juce::String& reason);
 
 /** The dialogs AudioPlayer::exportFile uses; not owned, null (no export) until set. Set before
     the first export and cleared before the object dies. */

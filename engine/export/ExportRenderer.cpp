@@ -18,6 +18,23 @@ juce::AudioChannelSet exportLayout (int numChannels)
     return numChannels == 6 ? juce::AudioChannelSet::create5point1()
                             : juce::AudioChannelSet::stereo();
 }
+/** Hands the output's reason for a failed write to the caller on every way out. */
+struct ScopedFailureReason
+{
+    ScopedFailureReason (const WavFileOutput& outputToWatch, juce::String* reasonToFill)
+        : output (outputToWatch), reason (reasonToFill)
+    {
+    }
+
+    ~ScopedFailureReason()
+    {
+        if (reason != nullptr)
+            *reason = output.getFailureReason();
+    }
+
+    const WavFileOutput& output;
+    juce::String* reason;
+};
 } // namespace
 
 FrameRange padToWholeBlocks (juce::int64 start, juce::int64 end, juce::int64 readerLength) noexcept
@@ -61,7 +78,7 @@ int outputModeForExport (int outputFormat) noexcept
 
 ExportResult renderExport (HVFile& file, const juce::File& output, int outputFormat,
                            bool correctionFilter, juce::int64 start, juce::int64 end,
-                           const OutputStreamOpener& opener)
+                           const OutputStreamOpener& opener, juce::String* failureReason)
 {
     jassert (file.reader != nullptr);
     auto& reader = *file.reader;
@@ -70,6 +87,7 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     const auto length = range.end - range.start;
 
     WavFileOutput wav (output, opener);
+    const ScopedFailureReason keepReason (wav, failureReason);
     if (! wav.canReplaceTarget() || ! wav.openStream())
         return ExportResult::fileInUse;
 
@@ -122,6 +140,9 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
         if (! wav.write (rendered, n))
             return ExportResult::writeFailed;
     }
+
+    if (file.changedSinceOpened())
+        return ExportResult::sourceChanged;
 
     switch (wav.finish())
     {

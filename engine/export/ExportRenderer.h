@@ -34,14 +34,17 @@ enum class ExportResult
     written,
     fileInUse,    // the target cannot be replaced or the new file cannot be created
     noWriter,     // JUCE's WAV writer refused the recording's rate or bit depth
-    writeFailed   // a write failed; the target is as it was
+    writeFailed,  // a write failed; the target is as it was
+    sourceChanged // the recording changed on disk while it was read; the target is as it was
 };
 
 /** Renders frames start..end (padded to whole blocks) of file through the same decode chain as
     playback, in the mode of outputFormat, and writes them with the recording's rewritten
     metadata at its own rate and bit depth. Advances the kernels' shared state: the caller must
     hold the engine (ScopedEngineTakeover). file must have a reader. Already decoded and
-    "Unknown" recordings are copied channel by channel, missing channels silent. */
+    "Unknown" recordings are copied channel by channel, missing channels silent.
+    failureReason, when given, receives the system's words for a failed write. */
 ExportResult renderExport (HVFile& file, const juce::File& output, int outputFormat,
                            bool correctionFilter, juce::int64 start, juce::int64 end,
-                           const OutputStreamOpener& opener = openFileOutputStream);
+                           const OutputStreamOpener& opener = openFileOutputStream,
+                           juce::String* failureReason = nullptr);

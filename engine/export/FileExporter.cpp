@@ -2,6 +2,7 @@
 
 #include "engine/AmbiFormat.h"
 #include "engine/EngineFlags.h"
+#include "engine/FileStamp.h"
 #include "engine/HVFile.h"
 #include "engine/export/ExportDialogs.h"
 
@@ -14,6 +15,12 @@ void showExportFailure()
     if (auto* dialogs = getExportDialogs())
         dialogs->showAsyncWarning (TRANS ("Unable to export"),
                                    TRANS ("File in use. Please save the file with a different name."));
+}
+
+void showWriteFailure (const juce::String& reason)
+{
+    if (auto* dialogs = getExportDialogs())
+        dialogs->showAsyncWarning (TRANS ("Unable to export"), fileNotWrittenText (reason));
 }
 } // namespace
 
@@ -45,11 +52,21 @@ void AudioPlayer::FileExporter::run()
         return;
     }
 
+    // written over the recording itself (also through a link), the export would replace it
+    if (isSameFile (output, juce::File (file->info.path)))
+    {
+        result = ExportResult::fileInUse;
+        showExportFailure();
+        return;
+    }
+
+    juce::String failureReason;
+
     try
     {
         const ScopedEngineTakeover takeover;
         result = renderExport (*file, output, outputFormat, correctionFilter, startSample,
-                               endSample, openOutputStream);
+                               endSample, openOutputStream, &failureReason);
     }
     catch (const std::exception&)  // e.g. out of memory: the old file stays, like a failed write
     {
@@ -58,4 +75,8 @@ void AudioPlayer::FileExporter::run()
 
     if (result == ExportResult::fileInUse)
         showExportFailure();
+    else if (result == ExportResult::writeFailed)
+        showWriteFailure (failureReason);
+    else if (result == ExportResult::sourceChanged)
+        showWriteFailure (TRANS ("The recording changed while it was being read."));
 }

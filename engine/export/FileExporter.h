@@ -24,8 +24,10 @@ public:
                   int format, juce::int64 firstFrame, juce::int64 endFrame);
     virtual ~FileExporter() = default;
 
-    /** Worker thread. Holds the engine (playback silent) while it renders, and reports a
-        range or file it cannot write in an asynchronous "Unable to export" box. */
+    /** Worker thread. Holds the engine (playback silent) while it renders, and reports in an
+        asynchronous "Unable to export" box a range or file it cannot write ("File in use", also
+        for the recording's own file), and a write that failed or a recording that changed
+        while it was read (the previous file stays). */
     virtual void run();
 
     HVFile* file;  // the open recording, not owned

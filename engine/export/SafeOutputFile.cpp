@@ -81,13 +81,27 @@ public:
 private:
     bool check (bool succeeded)
     {
-        if (! succeeded)
+        if (succeeded)
+            return true;
+
+        juce::String reason;
+
+        if (auto* fileStream = dynamic_cast<juce::FileOutputStream*> (stream.get()))
         {
-            auto* fileStream = dynamic_cast<juce::FileOutputStream*> (stream.get());
-            recordFailure (fileStream != nullptr ? fileStream->getStatus().getErrorMessage()
-                                                 : juce::String());
+            // JUCE keeps no reason for a short write (a full disk or a file-size limit cuts the
+            // write there): the next write, of a byte of a file that is given up, fails with it.
+            if (! fileStream->getStatus().failed())
+            {
+                const char probe = 0;
+                fileStream->write (&probe, 1);
+                fileStream->flush();
+            }
+
+            reason = fileStream->getStatus().getErrorMessage();
         }
-        return succeeded;
+
+        recordFailure (reason);
+        return false;
     }
 
     std::unique_ptr<juce::OutputStream> stream;

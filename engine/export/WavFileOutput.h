@@ -41,6 +41,12 @@ public:
     /** Closes the file, appends the iXML chunk and moves the file over the target. */
     Result finish();
 
+    /** True once a write failed. */
+    bool hasFailed() const { return writeFailed || output.hasFailed(); }
+
+    /** The system's words for a failed write, when it gave any (see SafeOutputFile). */
+    juce::String getFailureReason() const { return output.getFailureReason(); }
+
 private:
     SafeOutputFile output;
     std::unique_ptr<juce::OutputStream> stream;

@@ -4,6 +4,7 @@
 #include "engine/SettingsKeys.h"
 #include "engine/export/BFormatBlock.h"
 #include "engine/export/BFormatConversion.h"
+#include "engine/export/ExportDialogs.h"
 #include "engine/kernels/CorrectionFilter.h"
 #include "support/ExportTestFiles.h"
 #include "support/ExportTestRecordings.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <thread>
 
 namespace
@@ -333,6 +337,79 @@ TEST_F (BFormatConversionTest, FailuresKeepThePreviousFile)
 
     EXPECT_FALSE (convertToBFormat (source, AmbiFormat::FuMa, folder.file ("gone/take1_FuMa.wav")));
     EXPECT_FALSE (folder.file ("gone").exists());
+}
+
+namespace
+{
+/** Records the blocking warnings; the conversion shows no other dialog. */
+struct WarningRecorder final : ExportDialogs
+{
+    WarningRecorder() { setExportDialogs (this); }
+    ~WarningRecorder() override { setExportDialogs (nullptr); }
+
+    void showBlockingWarning (const juce::String& title, const juce::String& text) override
+    {
+        warnings.add (title + ": " + text);
+    }
+    std::optional<juce::File> chooseFileToSave (const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+    void runExporter (AudioPlayer::FileExporter&, const juce::String&, const juce::String&) override {}
+    void showAsyncWarning (const juce::String& title, const juce::String& text) override { showBlockingWarning (title, text); }
+
+    juce::StringArray warnings;
+};
+} // namespace
+
+TEST_F (BFormatConversionTest, FailedWriteOrChangedSourceIsReportedAndKeepsThePreviousFile)
+{
+    const auto source = folder.file ("take1.wav");
+    const auto target = folder.file ("take1_FuMa.wav");
+    const auto changeSource = [&] (std::function<void()> change) {
+        return [change] (const juce::File& file) {
+            change();  // another program, while the conversion runs
+            return openFileOutputStream (file);
+        };
+    };
+
+    struct Case
+    {
+        const char* what;
+        OutputStreamOpener opener;
+        juce::String warning;
+    };
+    const Case cases[] = {
+        { "a full disk", [] (const juce::File&) { return openFileOutputStream (juce::File ("/dev/full")); },
+          "Unable to convert: The file could not be written.\n" + juce::String (std::strerror (ENOSPC)) },
+        { "a failing stream that gives no reason", failingStreamOpener (30000),
+          "Unable to convert: The file could not be written." },
+        { "the source truncated", changeSource ([&] { ::truncate (source.getFullPathName().toRawUTF8(), 20000); }),
+          "Unable to convert: The file could not be written.\nThe recording changed while it was being read." },
+        { "the source rewritten in place", changeSource ([&] {
+              juce::FileOutputStream rewrite (source);
+              rewrite.setPosition (20000);
+              rewrite.writeRepeatedByte (0x55, 4096);
+          }),
+          "Unable to convert: The file could not be written.\nThe recording changed while it was being read." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        record ("take1.wav", noise (4, 3000), recorded ("Ambisonics A"));
+        // a modification time in the past, so that a change shows whatever the clock's grain
+        ASSERT_TRUE (source.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+        ASSERT_TRUE (target.replaceWithText ("previous"));
+        WarningRecorder dialogs;
+
+        EXPECT_FALSE (convertToBFormat (source, AmbiFormat::FuMa, target, c.opener));
+        EXPECT_EQ (dialogs.warnings, juce::StringArray (c.warning));
+        EXPECT_EQ (target.loadFileAsString(), "previous");
+        EXPECT_EQ (folder.entries(), juce::StringArray ({ "take1.wav", "take1_FuMa.wav" }));
+    }
+
+    WarningRecorder dialogs;
+    record ("take1.wav", noise (4, 3000), recorded ("Ambisonics A"));
+    EXPECT_FALSE (convertToBFormat (source, AmbiFormat::AmbiX, folder.file ("gone/out.wav")));
+    EXPECT_FALSE (convertToBFormat (source, AmbiFormat::Stereo, target));
+    EXPECT_TRUE (dialogs.warnings.isEmpty()) << "refusals stay silent";
 }
 
 TEST_F (BFormatConversionTest, TargetThatCannotBeReplacedIsLeftAlone)

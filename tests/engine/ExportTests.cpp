@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <mutex>
 #include <thread>
 
@@ -20,10 +24,17 @@ struct Message
 {
     juce::String title, text;
     bool operator== (const Message& other) const { return title == other.title && text == other.text; }
+    friend void PrintTo (const Message& m, std::ostream* out) { *out << m.title << ": " << m.text; }
 };
 
 const Message fileInUse { "Unable to export", "File in use. Please save the file with a different name." };
 const Message zeroLength { "Error", "Unable to export zero-length file." };
+
+Message writeFailed (const juce::String& reason)
+{
+    return { "Unable to export", reason.isEmpty() ? juce::String ("The file could not be written.")
+                                                  : "The file could not be written.\n" + reason };
+}
 
 /** Answers the save dialog with a chosen file and runs the exporter on a thread of its own, as
     the progress window does; records everything shown. */
@@ -242,7 +253,7 @@ TEST_F (ExportTest, EngineIsHeldWhileRenderingAndGivenBackOnEveryWayOut)
     const auto failing = [] (OutputStreamOpener) { return failingStreamOpener (4000); };
     const Case cases[] = {
         { "written", previous, asIs, std::nullopt, true },
-        { "a write fails", previous, failing, std::nullopt, false },
+        { "a write fails", previous, failing, writeFailed ({}), false },
         { "the folder does not exist", folder.file ("gone/out.wav"), asIs, fileInUse, false },
     };
     for (const auto& c : cases)
@@ -376,4 +387,120 @@ TEST_F (ExportTest, DeviceIsSilentWhileTheExportRunsAndPlaysAfterIt)
     EXPECT_EQ (duringExport, 0.0f);
     EXPECT_GT (callback(), 0.0f);
     device.releaseResources();
+}
+
+TEST_F (ExportTest, RecordingsOwnFileIsRefusedWhateverPathNamesIt)
+{
+    openStereo (1.0);
+    const auto recording = folder.file ("take1.wav");
+    const auto before = recording.loadFileAsString();
+    const auto symbolic = folder.file ("link.wav");
+    const auto hard = library.getChildFile ("hard.wav");
+    ASSERT_TRUE (recording.createSymbolicLink (symbolic, false));
+    ASSERT_EQ (::link (recording.getFullPathName().toRawUTF8(), hard.getFullPathName().toRawUTF8()), 0);
+
+    for (const auto& target : { recording, symbolic, hard, folder.file ("./take1.wav") })
+    {
+        SCOPED_TRACE (target.getFullPathName());
+        dialogs.async.clear();
+        dialogs.answer = target;
+
+        player.exportFile (4, false);
+
+        EXPECT_EQ (dialogs.async, std::vector<Message> { fileInUse });
+        EXPECT_EQ (recording.loadFileAsString(), before);
+        EXPECT_TRUE (symbolic.isSymbolicLink());
+        EXPECT_TRUE (engineAvailable.load());
+    }
+}
+
+// Real failures of the system: a full disk, and the process's file-size limit.
+TEST_F (ExportTest, FailedWriteIsReportedWithTheSystemsReasonAndKeepsThePreviousFile)
+{
+    openStereo (2.0);  // 750 kB of audio
+    const auto target = library.getChildFile ("take1_Stereo.wav");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (AudioPlayer::FileExporter&)> prepare;
+        int error;
+    };
+    const Case cases[] = {
+        { "a full disk", [] (AudioPlayer::FileExporter& exporter) {
+              exporter.openOutputStream = [] (const juce::File&) { return openFileOutputStream (juce::File ("/dev/full")); };
+          }, ENOSPC },
+        { "a file-size limit", {}, EFBIG },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (target.replaceWithText ("previous"));
+        dialogs.async.clear();
+        dialogs.answer = target;
+        dialogs.prepare = c.prepare;
+
+        rlimit unlimited {};
+        ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &unlimited), 0);
+        if (c.error == EFBIG)
+        {
+            auto limited = unlimited;
+            limited.rlim_cur = 100000;
+            ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+        }
+
+        player.exportFile (4, false);
+        ::setrlimit (RLIMIT_FSIZE, &unlimited);
+
+        EXPECT_EQ (dialogs.lastResult, ExportResult::writeFailed);
+        EXPECT_EQ (dialogs.async, std::vector<Message> { writeFailed (std::strerror (c.error)) });
+        EXPECT_EQ (target.loadFileAsString(), "previous");
+        EXPECT_EQ (library.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+            << "something left beside the previous file";
+        EXPECT_TRUE (engineAvailable.load());
+    }
+}
+
+TEST_F (ExportTest, RecordingThatChangesWhileItIsReadFailsTheExport)
+{
+    const auto recording = folder.file ("take1.wav");
+    const auto target = library.getChildFile ("take1_Stereo.wav");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        { "truncated", [&] { ::truncate (recording.getFullPathName().toRawUTF8(), recording.getSize() / 2); } },
+        { "rewritten in place", [&] {
+              juce::FileOutputStream rewrite (recording);  // same size, other bytes
+              rewrite.setPosition (recording.getSize() / 2);
+              rewrite.writeRepeatedByte (0x55, 4096);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openStereo (1.0);
+        // a modification time in the past, so that the change shows whatever the clock's grain
+        ASSERT_TRUE (recording.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+        ASSERT_TRUE (player.openFile (recording));
+        ASSERT_TRUE (target.replaceWithText ("previous"));
+        dialogs.async.clear();
+        dialogs.answer = target;
+        dialogs.prepare = [&] (AudioPlayer::FileExporter& exporter) {
+            exporter.openOutputStream = [&] (const juce::File& file) {
+                c.change();  // another program, while the export runs
+                return openFileOutputStream (file);
+            };
+        };
+
+        player.exportFile (4, false);
+
+        EXPECT_EQ (dialogs.lastResult, ExportResult::sourceChanged);
+        EXPECT_EQ (dialogs.async, std::vector<Message> { writeFailed ("The recording changed while it was being read.") });
+        EXPECT_EQ (target.loadFileAsString(), "previous");
+        EXPECT_EQ (library.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
 }

@@ -1,0 +1,31 @@
+#include "engine/FileStamp.h"
+
+#include <sys/stat.h>
+
+bool FileStamp::operator== (const FileStamp& other) const noexcept
+{
+    return device == other.device && inode == other.inode && size == other.size
+        && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+std::optional<FileStamp> stampOf (const juce::File& path)
+{
+    struct stat status {};
+
+    if (path == juce::File() || ::stat (path.getFullPathName().toRawUTF8(), &status) != 0)
+        return std::nullopt;
+
+    FileStamp stamp;
+    stamp.device = (uint64_t) status.st_dev;
+    stamp.inode = (uint64_t) status.st_ino;
+    stamp.size = (int64_t) status.st_size;
+    stamp.modifiedNanoseconds = (int64_t) status.st_mtim.tv_sec * 1000000000 + status.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    const auto first = stampOf (a);
+    const auto second = stampOf (b);
+    return first && second && first->device == second->device && first->inode == second->inode;
+}
