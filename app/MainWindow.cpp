@@ -1,8 +1,9 @@
 #include "app/MainWindow.h"
 
-#include "app/StandInContentComponent.h"
 #include "app/look/HVLookAndFeel.h"
 #include "ui/CommandManager.h"
+#include "ui/main/AppCommandID.h"
+#include "ui/main/MainComponent.h"
 
 namespace
 {
@@ -11,10 +12,6 @@ HVLookAndFeel& theLookAndFeel()
     static HVLookAndFeel lookAndFeel;
     return lookAndFeel;
 }
-
-constexpr juce::CommandID showAboutCommand = 0x2100;
-constexpr juce::CommandID showPreferencesCommand = 0x2101;
-constexpr juce::CommandID showHelpCommand = 0x2102;
 } // namespace
 
 MainWindow::MainWindow (const juce::String& name)
@@ -32,7 +29,7 @@ MainWindow::MainWindow (const juce::String& name)
 
     setUsingNativeTitleBar (true);
 
-    auto* content = new StandInContentComponent();
+    auto* content = new MainComponent();
     content->ownerWindow = this;
     setContentOwned (content, true);
 
@@ -77,14 +74,14 @@ juce::PopupMenu MainWindow::getMenuForIndex (int topLevelMenuIndex, const juce::
     juce::PopupMenu menu;
     if (topLevelMenuIndex == applicationMenuIndex)
     {
-        menu.addCommandItem (&commands, showAboutCommand);
-        menu.addCommandItem (&commands, showPreferencesCommand);
+        menu.addCommandItem (&commands, AppCommandID::showAbout);
+        menu.addCommandItem (&commands, AppCommandID::showPreferences);
         menu.addSeparator();
         menu.addCommandItem (&commands, juce::StandardApplicationCommandIDs::quit);
     }
     else if (topLevelMenuIndex == helpMenuIndex)
     {
-        menu.addCommandItem (&commands, showHelpCommand);
+        menu.addCommandItem (&commands, AppCommandID::showHelp);
     }
     return menu;
 }

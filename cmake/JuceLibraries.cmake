@@ -22,7 +22,8 @@ set(HALVORA_JUCE_ENGINE_MODULES
   juce_core juce_events juce_data_structures
   juce_audio_basics juce_audio_formats juce_audio_devices)
 set(HALVORA_JUCE_GUI_MODULES
-  juce_graphics juce_gui_basics juce_gui_extra juce_opengl)
+  juce_graphics juce_gui_basics juce_gui_extra juce_opengl
+  juce_audio_processors juce_audio_utils)
 
 pkg_check_modules(HALVORA_ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(HALVORA_CURL REQUIRED IMPORTED_TARGET libcurl)
