@@ -5,6 +5,7 @@
 #include "engine/DecodeChain.h"
 #include "engine/EngineFlags.h"
 #include "engine/HVFile.h"
+#include "engine/export/ExportDialogs.h"
 #include "ui/CommandManager.h"
 #include "ui/library/AmbiFileBrowserComponent.h"
 #include "ui/main/AngleControls.h"
@@ -77,6 +78,7 @@ void preferJackWhenRunning (juce::AudioDeviceManager& deviceManager)
 
 MainComponent::MainComponent()
 {
+    setExportDialogs (&exportDialogs);
     preferJackWhenRunning (deviceManager);
     setAudioChannels (0, 6);
 
@@ -108,6 +110,8 @@ MainComponent::~MainComponent()
     browser.reset();
     toolbar.reset();
     navBar.reset();
+    if (getExportDialogs() == &exportDialogs)
+        setExportDialogs (nullptr);
 }
 
 void MainComponent::paint (juce::Graphics& g)

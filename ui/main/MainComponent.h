@@ -2,6 +2,7 @@
 
 #include "engine/HVFileDelegate.h"
 #include "engine/player/AudioPlayer.h"
+#include "ui/JuceExportDialogs.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,6 +63,8 @@ private:
     void applyOutputMode();
     void showOpenFailure();
     void fillTrimmer (double length);
+
+    JuceExportDialogs exportDialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

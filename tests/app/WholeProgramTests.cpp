@@ -1,0 +1,288 @@
+#include "app/MainWindow.h"
+#include "engine/AmbiFormat.h"
+#include "engine/EngineFlags.h"
+#include "engine/export/ExportDialogs.h"
+#include "engine/kernels/ParameterRamp.h"
+#include "engine/kernels/RateRow.h"
+#include "engine/kernels/Rotation.h"
+#include "support/CaptureComparison.h"
+#include "support/JackCaptureClient.h"
+#include "support/OwnXServer.h"
+#include "support/PlayerOfflineRender.h"
+#include "support/PlayerTestRecordings.h"
+#include "support/TestSettings.h"
+#include "support/WindowManagerAtoms.h"
+#include "ui/JuceExportDialogs.h"
+#include "ui/library/AmbiFileBrowserComponent.h"
+#include "ui/main/MainComponent.h"
+#include "ui/navbar/NavBarComponent.h"
+#include "ui/panels/MissingFileComponent.h"
+#include "ui/toolbar/ToolbarComponent.h"
+
+#include <gtest/gtest.h>
+
+// The whole program in its window, on an X server of this test's own and the 48 kHz JACK
+// dummy server of scripts/with-jack, driven by xdotool as a person would; what leaves the
+// program is recorded by a JACK client of the test's own.
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int recordingFrames = 48000;
+constexpr int captureFrames = 38400;
+
+juce::String jackServer()
+{
+    const char* name = std::getenv ("HALVORA_JACK_SERVER_48000");
+    return name != nullptr ? juce::String (name) : juce::String();
+}
+
+/** Brings up the X server and aims JUCE's JACK device at this run's server, before JUCE
+    starts. */
+struct ProgramEnvironment
+{
+    ProgramEnvironment()
+    {
+        xServerRunning = startOwnXServer();
+        internWindowManagerAtoms();
+        if (jackServer().isNotEmpty())
+            setenv ("JACK_DEFAULT_SERVER", jackServer().toRawUTF8(), 1);
+    }
+    bool xServerRunning = false;
+};
+
+/** The export's dialogs with the save dialog answered; the progress window is JUCE's. */
+struct AnsweredExportDialogs : JuceExportDialogs
+{
+    std::optional<juce::File> chooseFileToSave (const juce::String&, const juce::File&, const juce::String&) override
+    {
+        return answer;
+    }
+    juce::File answer;
+};
+
+class WholeProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (environment.xServerRunning) << "Xvfb did not start";
+        ASSERT_TRUE (jackServer().isNotEmpty()) << "run through scripts/with-jack";
+        ASSERT_TRUE (JackCaptureClient::serverReachable (jackServer()));
+        settings.user().setValue (settingsKeys.libraryPath, folder.file ("library").getFullPathName() + "/");
+        settings.user().setValue (settingsKeys.notifyNewApp, false);
+
+        window = std::make_unique<MainWindow> ("TAVRO Halvora");
+        view = dynamic_cast<MainComponent*> (window->getContentComponent());
+        ASSERT_NE (view, nullptr);
+        dispatch (300);
+
+        capture = std::make_unique<JackCaptureClient> (jackServer(), 6, captureFrames);
+        ASSERT_TRUE (capture->isOpen());
+        ASSERT_TRUE (capture->connectFrom ("JUCEJack")) << "the program's output is not JUCEJack:out_k";
+    }
+
+    void TearDown() override
+    {
+        capture.reset();
+        window.reset();
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        dispatch (50);
+    }
+
+    static void dispatch (int ms = 150) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    /** Clicks the middle of c (or the point at fraction fx, fy of it) on the X server. */
+    static void click (juce::Component& c, float fx = 0.5f, float fy = 0.5f)
+    {
+        const auto area = c.getScreenBounds().toFloat();
+        const auto at = area.getTopLeft() + juce::Point<float> (area.getWidth() * fx, area.getHeight() * fy);
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (juce::roundToInt (at.x)), juce::String (juce::roundToInt (at.y)),
+                                "click", "1" }));
+        dispatch();
+    }
+
+    /** Presses at from, moves to to in steps, releases: screen pixels. */
+    static void drag (juce::Point<int> from, juce::Point<int> to)
+    {
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" }));
+        dispatch (50);
+        for (int step = 1; step <= 8; ++step)
+        {
+            const auto p = from + (to - from) * step / 8;
+            ASSERT_TRUE (xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }));
+            dispatch (30);
+        }
+        ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+        dispatch();
+    }
+
+    juce::File write (const juce::String& name, const char* history, int seed = 5)
+    {
+        const auto file = folder.file (name);
+        EXPECT_TRUE (writeTestRecording (file, samples (seed), rate, history));
+        return file;
+    }
+
+    static juce::AudioBuffer<float> samples (int seed = 5) { return noiseSamples (4, recordingFrames, 0.25f, seed); }
+
+    /** Selects a row of the list with the mouse. */
+    void clickRow (int row)
+    {
+        auto& list = view->browser->list;
+        const auto rowArea = list.getRowPosition (row, false);
+        const auto area = list.getScreenBounds();
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (area.getX() + 40), juce::String (area.getY() + rowArea.getCentreY()),
+                                "click", "1" }));
+        dispatch (300);
+    }
+
+    /** Plays with the play button, records captureFrames frames and pauses again. */
+    void playAndCapture()
+    {
+        capture->start();
+        click (view->toolbar->playButton);
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (capture->framesCaptured() < captureFrames && juce::Time::getMillisecondCounter() < deadline)
+            dispatch (10);
+        capture->stop();
+        click (view->toolbar->playButton);
+        ASSERT_GE (capture->framesCaptured(), captureFrames) << "the device stopped delivering";
+        ASSERT_FALSE (view->player.isPlaying());
+    }
+
+    /** The recording decoded offline by the chain from the state an open leaves. */
+    static juce::AudioBuffer<float> offline (int format, int mode, double horizontal = 0)
+    {
+        const ScopedEngineTakeover engineTaken;
+        loadKernelStateAsOpened (rateRowFor (rate));
+        if (horizontal != 0)
+            setRotationTarget (0, 0, horizontal, rampLengthFor (rate));
+        return renderChainOffline (samples(), format, codeOf (MicPosition::Unknown), false, mode);
+    }
+
+    float differenceFrom (const juce::AudioBuffer<float>& reference, int channels) const
+    {
+        return CaptureComparison::largestAlignedDifference (*capture, reference, channels, captureFrames - 9600);
+    }
+
+    static inline ProgramEnvironment environment;
+    GuiTestEnvironment atoms;
+    juce::ScopedJuceInitialiser_GUI gui;
+    TestSettings settings;
+    TestFolder folder;
+    std::unique_ptr<MainWindow> window;
+    MainComponent* view = nullptr;
+    std::unique_ptr<JackCaptureClient> capture;
+};
+} // namespace
+
+TEST_F (WholeProgram, FirstStartShowsTheEmptyLibraryPageWithTheModesDisabled)
+{
+    EXPECT_TRUE (view->missingFile->isShowing());
+    EXPECT_TRUE (view->missingFile->gettingStarted);
+    EXPECT_FALSE (view->toolbar->isShowing());
+    EXPECT_EQ (window->getWidth(), 1024);
+
+    click (view->navBar->binauralButton);
+    EXPECT_FALSE (view->navBar->binauralButton.isEnabled());
+    EXPECT_FALSE (view->navBar->binauralButton.getToggleState());
+    EXPECT_EQ (view->navBar->getOutputMode(), codeOf (OutputMode::Stereo));
+    EXPECT_TRUE (view->missingFile->isShowing());
+}
+
+TEST_F (WholeProgram, ADroppedRecordingPlaysAsTheChainRendersItAndAModeClickChangesWhatIsHeard)
+{
+    const auto first = write ("take one.wav", "Rec Mode=FuMa;");
+    const auto second = write ("take two.wav", "Rec Mode=FuMa;");
+    view->browser->filesDropped ({ first.getFullPathName(), second.getFullPathName() }, 40, 60);
+    dispatch (300);
+    ASSERT_TRUE (view->toolbar->isShowing());
+    ASSERT_EQ (view->player.getMediaInfo().path, second.getFullPathName());
+
+    playAndCapture();
+    const auto stereo = offline (codeOf (AmbiFormat::FuMa), codeOf (OutputMode::Stereo));
+    EXPECT_LT (differenceFrom (stereo, 2), 1e-5f);
+    for (int c = 2; c < 6; ++c)
+        EXPECT_EQ (capture->channel (c)[1000], 0.0f);
+
+    click (view->navBar->binauralButton);
+    EXPECT_EQ (view->navBar->getOutputMode(), codeOf (OutputMode::Binaural));
+    clickRow (0);
+    ASSERT_EQ (view->player.getMediaInfo().path, first.getFullPathName());
+    playAndCapture();
+    const auto binaural = offline (codeOf (AmbiFormat::FuMa), codeOf (OutputMode::Binaural));
+    EXPECT_LT (differenceFrom (binaural, 2), 1e-5f);
+    EXPECT_GT (differenceFrom (stereo, 2), 1e-2f) << "the mode click changed nothing that is heard";
+
+    click (view->navBar->surroundButton);
+    clickRow (1);
+    playAndCapture();
+    EXPECT_LT (differenceFrom (offline (codeOf (AmbiFormat::FuMa), codeOf (OutputMode::Surround)), 6), 1e-5f);
+}
+
+TEST_F (WholeProgram, TheHorizontalSliderTurnsTheSoundFieldAsTheEngineSays)
+{
+    const auto first = write ("north.wav", "Rec Mode=FuMa;");
+    const auto second = write ("south.wav", "Rec Mode=FuMa;");
+    view->browser->filesDropped ({ first.getFullPathName(), second.getFullPathName() }, 40, 60);
+    dispatch (300);
+
+    auto& slider = view->toolbar->horizontalSlider;
+    ASSERT_TRUE (slider.isShowing());
+    const auto area = slider.getScreenBounds();
+    drag ({ area.getX() + 7, area.getCentreY() }, { area.getX() + area.getWidth() / 3, area.getCentreY() });
+    const double horizontal = slider.getValue();
+    ASSERT_GT (horizontal, 20.0);
+    EXPECT_EQ (view->toolbar->horizontalValue.getText(), juce::String (horizontal) + juce::String::fromUTF8 (u8"°"));
+
+    clickRow (0);
+    playAndCapture();
+    EXPECT_LT (differenceFrom (offline (codeOf (AmbiFormat::FuMa), codeOf (OutputMode::Stereo), horizontal), 2), 1e-5f);
+    EXPECT_GT (differenceFrom (offline (codeOf (AmbiFormat::FuMa), codeOf (OutputMode::Stereo)), 2), 1e-2f);
+}
+
+TEST_F (WholeProgram, TrimMarksDraggedThenExportWritesTheMarkedRange)
+{
+    const auto take = write ("walk.wav", "Rec Mode=FuMa;");
+    view->browser->filesDropped ({ take.getFullPathName() }, 40, 60);
+    dispatch (300);
+
+    auto& trimmer = view->toolbar->trimmer;
+    const auto area = trimmer.getScreenBounds();
+    const auto xAt = [&] (double proportion) {
+        return area.getX() + (int) std::lround (trimmer.getPositionOfValue (proportion)) ;
+    };
+    // the play position's thumb lies on the start mark's: move it out of the way first
+    drag ({ xAt (trimmer.getMaxValue()), area.getCentreY() }, { xAt (0.75), area.getCentreY() });
+    drag ({ xAt (trimmer.getValue()), area.getCentreY() }, { xAt (0.5), area.getCentreY() });
+    drag ({ xAt (trimmer.getMinValue()), area.getCentreY() }, { xAt (0.25), area.getCentreY() });
+    const double start = view->player.getStartTime(), end = view->player.getEndTime();
+
+    ASSERT_GT (start, 0.1);
+    ASSERT_LT (end, 0.9);
+    ASSERT_LT (start, end);
+
+    AnsweredExportDialogs dialogs;
+    dialogs.answer = folder.file ("walk_Stereo.wav");
+    setExportDialogs (&dialogs);
+    click (view->toolbar->exportButton);
+    setExportDialogs (nullptr);
+    ASSERT_TRUE (dialogs.answer.existsAsFile());
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (dialogs.answer), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    const auto startFrame = (juce::int64) (start * rate), endFrame = (juce::int64) (end * rate);
+    EXPECT_NEAR ((double) reader->lengthInSamples, (double) (endFrame - startFrame), 1.0);
+
+    juce::AudioBuffer<float> exported (2, (int) reader->lengthInSamples);
+    reader->read (&exported, 0, exported.getNumSamples(), 0, true, true);
+    const auto reference = offline (codeOf (AmbiFormat::FuMa), codeOf (OutputMode::Stereo));
+    float largest = 0;
+    for (int f = 0; f < exported.getNumSamples() - 1; ++f)
+        for (int c = 0; c < 2; ++c)
+            largest = std::max (largest, std::abs (exported.getSample (c, f) - reference.getSample (c, (int) startFrame + f)));
+    EXPECT_LT (largest, 1e-4f);
+}

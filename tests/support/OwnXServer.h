@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+/** An Xvfb of this test process's own, so that no other test's window lies under the
+    pointer that xdotool moves. DISPLAY points at it from the first call until the process
+    ends (the server is stopped then). Call before anything of JUCE's GUI. */
+inline bool startOwnXServer()
+{
+    struct Server
+    {
+        pid_t pid = -1;
+        bool running = false;
+
+        Server()
+        {
+            int fds[2];
+            if (pipe (fds) != 0)
+                return;
+            pid = fork();
+            if (pid == 0)
+            {
+                close (fds[0]);
+                const auto fd = std::to_string (fds[1]);
+                execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+                        "-nolisten", "tcp", (char*) nullptr);
+                _exit (127);
+            }
+            close (fds[1]);
+            char number[32] = {};
+            const auto got = read (fds[0], number, sizeof (number) - 1);
+            close (fds[0]);
+            if (pid < 0 || got <= 0)
+                return;
+            setenv ("DISPLAY", (":" + juce::String (number).trim()).toRawUTF8(), 1);
+            running = true;
+        }
+
+        ~Server()
+        {
+            if (pid > 0)
+            {
+                kill (pid, SIGTERM);
+                waitpid (pid, nullptr, 0);
+            }
+        }
+    };
+    static Server server;
+    return server.running;
+}
+
+/** Runs xdotool with the arguments on the display in DISPLAY and waits for it. */
+inline bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    return process.start (command) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+}
