@@ -66,7 +66,7 @@ class WholeProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (environment.xServerRunning) << "Xvfb did not start";
+        ASSERT_TRUE (started.xServerRunning) << "Xvfb did not start";
         ASSERT_TRUE (jackServer().isNotEmpty()) << "run through scripts/with-jack";
         ASSERT_TRUE (JackCaptureClient::serverReachable (jackServer()));
         settings.user().setValue (settingsKeys.libraryPath, folder.file ("library").getFullPathName() + "/");
@@ -166,7 +166,13 @@ protected:
         return CaptureComparison::largestAlignedDifference (*capture, reference, channels, captureFrames - 9600);
     }
 
-    static inline ProgramEnvironment environment;
+    // made by the first test that runs, not when the tests are only listed
+    static const ProgramEnvironment& environment()
+    {
+        static const ProgramEnvironment made;
+        return made;
+    }
+    const ProgramEnvironment& started = environment();
     GuiTestEnvironment atoms;
     juce::ScopedJuceInitialiser_GUI gui;
     TestSettings settings;
