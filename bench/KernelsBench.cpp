@@ -95,15 +95,16 @@ const struct { const char* name; Body engine; Body reference; } kernels[] = {
 
 using FirPath = void (*) (const float*, const float*, int, float*, int) noexcept;
 
-// One 512-tap block on one path of the dispatch.
+// One block of 512 (binaural) or 64 (correction) taps on one path of the dispatch.
 void firPath (benchmark::State& state, FirPath path)
 {
+    const int taps = (int) state.range (0);
     const auto coefficients = reference::randomSignal (512, 3);
     const auto signal = reference::randomSignal (firSignalSize<512>, 4);
     float y[firBlockFrames];
     for (auto _ : state)
     {
-        path (coefficients.data(), signal.data(), 512, y, firBlockFrames);
+        path (coefficients.data(), signal.data(), taps, y, firBlockFrames);
         benchmark::DoNotOptimize (y);
         benchmark::ClobberMemory();
     }
@@ -114,12 +115,12 @@ int main (int argc, char** argv)
 {
 #if HALVORA_X86_KERNELS
     if (cpuHasAvx512())
-        benchmark::RegisterBenchmark ("fir512/avx512", firPath, firBlockAvx512);
+        benchmark::RegisterBenchmark ("fir/avx512", firPath, firBlockAvx512)->Arg (512)->Arg (64)->ArgName ("taps");
     if (cpuHasAvx())
-        benchmark::RegisterBenchmark ("fir512/avx", firPath, firBlockAvx);
-    benchmark::RegisterBenchmark ("fir512/sse", firPath, firBlockPortable);
+        benchmark::RegisterBenchmark ("fir/avx", firPath, firBlockAvx)->Arg (512)->Arg (64)->ArgName ("taps");
+    benchmark::RegisterBenchmark ("fir/sse", firPath, firBlockPortable)->Arg (512)->Arg (64)->ArgName ("taps");
 #endif
-    benchmark::RegisterBenchmark ("fir512/plain", firPath, firBlockPlain);
+    benchmark::RegisterBenchmark ("fir/plain", firPath, firBlockPlain)->Arg (512)->Arg (64)->ArgName ("taps");
 
     for (const auto& kernel : kernels)
     {
