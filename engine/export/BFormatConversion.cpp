@@ -4,6 +4,7 @@
 #include "engine/FrameBlocks.h"
 #include "engine/HVFile.h"
 #include "engine/export/BFormatBlock.h"
+#include "engine/export/ChunkPipeline.h"
 #include "engine/export/ExportDialogs.h"
 #include "engine/export/ProposedOutputFile.h"
 #include "engine/export/ScopedBufferedReading.h"
@@ -76,32 +77,41 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
         return false;
 
     const int first = file.firstDecodedChannel();
-    juce::AudioBuffer<float> input (6, blockFrames);
-    juce::AudioBuffer<float> converted (4, blockFrames);
-    float inBlock[blockFrames * 4];
-    float outBlock[blockFrames * 4];
-
+    ChunkPipeline pipeline ({ 6, 4, 4, 4 });
     const ScopedBufferedReading bufferedReading (reader);
 
-    for (juce::int64 pos = 0; pos < length; pos += blockFrames)
+    // Only the convert stage touches the correction filter; the other two take the copying
+    // and clearing of its blocks off its thread.
+    auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        const int n = (int) std::min<juce::int64> (blockFrames, length - pos);
-        std::fill (std::begin (inBlock), std::end (inBlock), 0.0f);
-        std::fill (std::begin (outBlock), std::end (outBlock), 0.0f);
+        reader.read (&chunk.input, 0, chunk.numFrames, chunk.position, true, true);
+        const size_t blocksFrames = (size_t) ((chunk.numFrames + blockFrames - 1) / blockFrames * blockFrames);
+        std::fill_n (chunk.inputFrames.data(), 4 * blocksFrames, 0.0f);
+        interleaveFourChannels (chunk.input, first, 0, chunk.numFrames, chunk.inputFrames.data());
+        std::fill_n (chunk.outputFrames.data(), 4 * blocksFrames, 0.0f);
+    };
 
-        reader.read (&input, 0, n, pos, true, true);
-        interleaveFourChannels (input, first, 0, n, inBlock);
+    auto convertChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
+        {
+            const int n = std::min (blockFrames, chunk.numFrames - pos);
+            float* out = chunk.outputFrames.data() + 4 * pos;
+            convertBlockToBFormat (file.info.format, file.info.micPosition, codeOf (target),
+                                   chunk.inputFrames.data() + 4 * pos, out, n);
+            // slot 0 is W in both conventions; the three others share one filter
+            applyCorrectionFilter (out, out, correction, n);
+        }
+    };
 
-        convertBlockToBFormat (file.info.format, file.info.micPosition, codeOf (target),
-                               inBlock, outBlock, n);
-        // slot 0 is W in both conventions; the three others share one filter
-        applyCorrectionFilter (outBlock, outBlock, correction, n);
+    auto writeChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        deinterleaveChannels (chunk.outputFrames.data(), 4, 4, chunk.numFrames, chunk.output, 0);
+        return wav.write (chunk.output, chunk.numFrames);
+    };
 
-        deinterleaveChannels (outBlock, 4, 4, n, converted, 0);
-
-        if (! wav.write (converted, n))
-            return false;
-    }
+    if (! pipeline.run (length, readChunk, convertChunk, writeChunk))
+        return false;
 
     if (file.changedSinceOpened())
     {

@@ -4,6 +4,7 @@
 #include "engine/DecodeChain.h"
 #include "engine/FrameBlocks.h"
 #include "engine/HVFile.h"
+#include "engine/export/ChunkPipeline.h"
 #include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
 
@@ -12,6 +13,11 @@
 namespace
 {
 constexpr int blockFrames = 64;
+
+int wholeBlocks (int numFrames) noexcept
+{
+    return (numFrames + blockFrames - 1) / blockFrames * blockFrames;
+}
 
 juce::AudioChannelSet exportLayout (int numChannels)
 {
@@ -107,39 +113,49 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     const int copiedChannels = std::min (fileChannels, numChannels);
 
     // the reader fills channels the file lacks with copies of its last one, as in playback
-    juce::AudioBuffer<float> input (std::max (fileChannels, first + 4), blockFrames);
-    juce::AudioBuffer<float> rendered (numChannels, blockFrames);
-    float inBlock[blockFrames * 4];
-    float outBlock[blockFrames * 6];
-
+    ChunkPipeline pipeline ({ std::max (fileChannels, first + 4), 4, 6, numChannels });
     const ScopedBufferedReading bufferedReading (reader);
 
-    for (juce::int64 pos = 0; pos < length; pos += blockFrames)
+    // Only the decode stage touches the kernels; the other two take the copying and clearing
+    // of its blocks off its thread.
+    auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        const int n = (int) std::min<juce::int64> (blockFrames, length - pos);
-        reader.read (&input, 0, n, range.start + pos, true, true);
-
+        reader.read (&chunk.input, 0, chunk.numFrames, range.start + chunk.position, true, true);
         if (ambisonic)
         {
-            std::fill (std::begin (inBlock), std::end (inBlock), 0.0f);
-            interleaveFourChannels (input, first, 0, n, inBlock);
-
-            std::fill (std::begin (outBlock), std::end (outBlock), 0.0f);
-            decodeAmbisonicBlock (format, micPosition, inBlock, outBlock, correctionFilter, n, mode);
-
-            deinterleaveChannels (outBlock, 6, numChannels, n, rendered, 0);
+            const size_t blocksFrames = (size_t) wholeBlocks (chunk.numFrames);
+            std::fill_n (chunk.inputFrames.data(), 4 * blocksFrames, 0.0f);
+            interleaveFourChannels (chunk.input, first, 0, chunk.numFrames, chunk.inputFrames.data());
+            std::fill_n (chunk.outputFrames.data(), 6 * blocksFrames, 0.0f);
         }
-        else
+    };
+
+    auto decodeChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        if (! ambisonic)
         {
             for (int c = 0; c < copiedChannels; ++c)
-                rendered.copyFrom (c, 0, input, c, 0, n);
+                chunk.output.copyFrom (c, 0, chunk.input, c, 0, chunk.numFrames);
             for (int c = copiedChannels; c < numChannels; ++c)
-                rendered.clear (c, 0, n);
+                chunk.output.clear (c, 0, chunk.numFrames);
+            return;
         }
 
-        if (! wav.write (rendered, n))
-            return ExportResult::writeFailed;
-    }
+        for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
+            decodeAmbisonicBlock (format, micPosition, chunk.inputFrames.data() + 4 * pos,
+                                  chunk.outputFrames.data() + 6 * pos, correctionFilter,
+                                  std::min (blockFrames, chunk.numFrames - pos), mode);
+    };
+
+    auto writeChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        if (ambisonic)
+            deinterleaveChannels (chunk.outputFrames.data(), 6, numChannels, chunk.numFrames, chunk.output, 0);
+        return wav.write (chunk.output, chunk.numFrames);
+    };
+
+    if (! pipeline.run (length, readChunk, decodeChunk, writeChunk))
+        return ExportResult::writeFailed;
 
     if (file.changedSinceOpened())
         return ExportResult::sourceChanged;

@@ -1,0 +1,136 @@
+#include "engine/export/ChunkPipeline.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** How far each stage has come, in chunks, and whether the run stops early. */
+struct Progress
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    juce::int64 read = 0, processed = 0, written = 0;
+    bool stop = false;
+    bool failed = false;
+
+    void fail()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        stop = failed = true;
+        changed.notify_all();
+    }
+
+    /** Waits until ready() or stop; false when stopped. */
+    template <typename Ready>
+    bool waitFor (Ready ready)
+    {
+        std::unique_lock<std::mutex> hold (lock);
+        changed.wait (hold, [&] { return stop || ready(); });
+        return ! stop;
+    }
+
+    void advance (juce::int64& counter)
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        ++counter;
+        changed.notify_all();
+    }
+};
+} // namespace
+
+ChunkPipeline::ChunkPipeline (Shape shape, int chunksInFlight)
+    : chunks ((size_t) chunksInFlight)
+{
+    for (auto& chunk : chunks)
+    {
+        chunk.input.setSize (shape.inputChannels, chunkFrames);
+        chunk.inputFrames.resize ((size_t) (shape.inputFrameWidth * chunkFrames));
+        chunk.outputFrames.resize ((size_t) (shape.outputFrameWidth * chunkFrames));
+        chunk.output.setSize (shape.outputChannels, chunkFrames);
+    }
+}
+
+bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const ProcessStage& process,
+                         const WriteStage& write)
+{
+    const auto numChunks = (length + chunkFrames - 1) / chunkFrames;
+    const auto inFlight = (juce::int64) chunks.size();
+    Progress progress;
+
+    auto chunkFor = [&] (juce::int64 index) -> Chunk&
+    {
+        auto& chunk = chunks[(size_t) (index % inFlight)];
+        chunk.position = index * chunkFrames;
+        chunk.numFrames = (int) std::min<juce::int64> (chunkFrames, length - chunk.position);
+        return chunk;
+    };
+
+    std::thread reader ([&]
+    {
+        try
+        {
+            for (juce::int64 i = 0; i < numChunks; ++i)
+            {
+                if (! progress.waitFor ([&] { return i - progress.written < inFlight; }))
+                    return;
+                read (chunkFor (i));
+                progress.advance (progress.read);
+            }
+        }
+        catch (...)
+        {
+            progress.fail();
+        }
+    });
+
+    std::thread writer ([&]
+    {
+        try
+        {
+            for (juce::int64 i = 0; i < numChunks; ++i)
+            {
+                if (! progress.waitFor ([&] { return i < progress.processed; }))
+                    return;
+                if (! write (chunks[(size_t) (i % inFlight)]))
+                {
+                    progress.fail();
+                    return;
+                }
+                progress.advance (progress.written);
+            }
+        }
+        catch (...)
+        {
+            progress.fail();
+        }
+    });
+
+    std::exception_ptr processFailure;
+    try
+    {
+        for (juce::int64 i = 0; i < numChunks; ++i)
+        {
+            if (! progress.waitFor ([&] { return i < progress.read; }))
+                break;
+            process (chunks[(size_t) (i % inFlight)]);
+            progress.advance (progress.processed);
+        }
+    }
+    catch (...)
+    {
+        processFailure = std::current_exception();
+        progress.fail();
+    }
+
+    reader.join();
+    writer.join();
+
+    if (processFailure != nullptr)
+        std::rethrow_exception (processFailure);
+
+    return ! progress.failed;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <functional>
+#include <vector>
+
+/** Reads, processes and writes a long run of frames in chunks, each stage on its own thread
+    with a bounded number of chunks in flight, so that the whole runs at the pace of its
+    slowest stage. Every stage sees the chunks one at a time and in order; the process stage
+    runs on the thread that calls run, so state it advances (the kernels') stays on that
+    thread and advances exactly as in a plain loop. */
+class ChunkPipeline
+{
+public:
+    /** A multiple of the kernels' 64-frame block, so blocks never straddle two chunks. */
+    static constexpr int chunkFrames = 16384;
+
+    /** Room for one chunk at every step: the channels read, the same frames interleaved for
+        the kernels, their interleaved results, and the channels to write. Which of them a
+        stage uses is the stages' own agreement. */
+    struct Chunk
+    {
+        juce::int64 position = 0;  // first frame, counted from the start of the run
+        int numFrames = 0;         // chunkFrames, or less for the last chunk
+        juce::AudioBuffer<float> input;
+        std::vector<float> inputFrames;   // chunkFrames frames of inputFrameWidth floats
+        std::vector<float> outputFrames;  // chunkFrames frames of outputFrameWidth floats
+        juce::AudioBuffer<float> output;
+    };
+
+    using ReadStage = std::function<void (Chunk&)>;
+    using ProcessStage = std::function<void (Chunk&)>;
+    using WriteStage = std::function<bool (Chunk&)>;  // false: stop, the run failed
+
+    struct Shape
+    {
+        int inputChannels, inputFrameWidth, outputFrameWidth, outputChannels;
+    };
+
+    /** Allocates every chunk's buffers; throws std::bad_alloc when it cannot. */
+    explicit ChunkPipeline (Shape shape, int chunksInFlight = 4);
+
+    /** Runs frames 0 .. length - 1 through the three stages. Returns false when a write failed
+        (or a stage threw; an exception of the process stage is passed on): no chunk after it is
+        written, though the process stage may have run up to chunksInFlight chunks further. */
+    bool run (juce::int64 length, const ReadStage& read, const ProcessStage& process,
+              const WriteStage& write);
+
+private:
+    std::vector<Chunk> chunks;
+
+    JUCE_DECLARE_NON_COPYABLE (ChunkPipeline)
+};
