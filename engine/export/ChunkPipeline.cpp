@@ -69,7 +69,7 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const Proces
         return chunk;
     };
 
-    std::thread reader ([&]
+    auto readAll = [&]
     {
         try
         {
@@ -85,9 +85,9 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const Proces
         {
             progress.fail();
         }
-    });
+    };
 
-    std::thread writer ([&]
+    auto writeAll = [&]
     {
         try
         {
@@ -107,7 +107,21 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const Proces
         {
             progress.fail();
         }
-    });
+    };
+
+    // A thread that cannot be started ends the run as a failure to pass on, like a process one.
+    std::thread reader (readAll);
+    std::thread writer;
+    try
+    {
+        writer = std::thread (writeAll);
+    }
+    catch (...)
+    {
+        progress.fail();
+        reader.join();
+        throw;
+    }
 
     std::exception_ptr processFailure;
     try

@@ -41,8 +41,9 @@ public:
     explicit ChunkPipeline (Shape shape, int chunksInFlight = 4);
 
     /** Runs frames 0 .. length - 1 through the three stages. Returns false when a write failed
-        (or a stage threw; an exception of the process stage is passed on): no chunk after it is
-        written, though the process stage may have run up to chunksInFlight chunks further. */
+        or the read or write stage threw: no chunk after it is written, though the process stage
+        may have run up to chunksInFlight chunks further. An exception of the process stage, or
+        a thread that cannot be started, is passed on once every thread has stopped. */
     bool run (juce::int64 length, const ReadStage& read, const ProcessStage& process,
               const WriteStage& write);
 
