@@ -155,11 +155,16 @@ ToolbarComponent::ToolbarComponent()
     addAndMakeVisible (sphere);
     sphere.setVisible (false);
     addChildComponent (picture);
+
+    if (getExportDialogs() == nullptr)
+        setExportDialogs (&exportDialogs);
 }
 
 ToolbarComponent::~ToolbarComponent()
 {
     stopTimer();
+    if (getExportDialogs() == &exportDialogs)
+        setExportDialogs (nullptr);
 }
 
 void ToolbarComponent::setupLabel (
