@@ -238,8 +238,14 @@ TEST_F (LibraryList, TheDeleteKeyAndTheContextMenuRemoveEntries)
     };
     const auto openMenuOn = [&] (int row) {
         mouse.click (list, rowCentre (row), juce::ModifierKeys::rightButtonModifier);
-        pumpMessages (100);
+        for (int waited = 0; waited < 3000 && menuItems().empty(); waited += 10)
+            pumpMessages (10);  // the menu opens asynchronously
         return menuItems();
+    };
+    const auto closeMenu = [&] {
+        juce::PopupMenu::dismissAllActiveMenus();
+        for (int waited = 0; waited < 3000 && ! menuItems().empty(); waited += 10)
+            pumpMessages (10);
     };
     const auto canPress = [] (juce::AccessibilityHandler* item) {
         return item->getActions().contains (juce::AccessibilityActionType::press);
@@ -256,13 +262,13 @@ TEST_F (LibraryList, TheDeleteKeyAndTheContextMenuRemoveEntries)
         EXPECT_TRUE (canPress (items["Remove from list"]));
         EXPECT_EQ (canPress (items["Convert to Ambisonics B..."]), offered);
         EXPECT_EQ (list.convertButton.isVisible(), offered);
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (50);
+        closeMenu();
     }
 
     auto items = openMenuOn (0);
     items["Remove from list"]->getActions().invoke (juce::AccessibilityActionType::press);
-    pumpMessages (100);
+    closeMenu();
+    pumpMessages (100);  // the menu's result arrives after it has closed
     EXPECT_EQ (rowNames(), juce::StringArray ({ "b", "c", "d" }));
     EXPECT_EQ (list.list.getLastRowSelected(), 0);
 
@@ -278,7 +284,8 @@ TEST_F (LibraryList, TheDeleteKeyAndTheContextMenuRemoveEntries)
         list.deleteKeyPressed (0);
     items = openMenuOn (0);
     items["Remove from list"]->getActions().invoke (juce::AccessibilityActionType::press);
-    pumpMessages (100);
+    closeMenu();
+    pumpMessages (100);  // the menu's result arrives after it has closed
     EXPECT_EQ (list.getNumRows(), 0);
     EXPECT_EQ (list.list.getNumSelectedRows(), 0);
     EXPECT_EQ (contentOf (assets()).getSize(), 15u);
