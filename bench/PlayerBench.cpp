@@ -4,9 +4,14 @@
 #include "engine/player/ChainDecoder.h"
 #include "engine/player/EngineAudioSource.h"
 #include "support/PlayerTestRecordings.h"
+#include "support/TestSettings.h"
+#include "ui/library/AmbiFileBrowserComponent.h"
+#include "ui/main/MainComponent.h"
+#include "ui/navbar/NavBarComponent.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 
 // One device callback the way the device thread makes it: a 96 kHz FuMa recording decoded
 // binaurally and resampled by the transport for a 48 kHz device.
@@ -66,5 +71,74 @@ static void playerCallbackBinaural96kOn48k (benchmark::State& state)
     HVFile::registeredDelegate.store (nullptr);
 }
 BENCHMARK (playerCallbackBinaural96kOn48k)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+// The same callback made through the main component, as its device calls it: the engine
+// entered and left around the player, and the output mode read from the navigation bar for
+// every 64-frame block. Needs an X display for the component.
+static void mainComponentCallbackBinaural96kOn48k (benchmark::State& state)
+{
+    const int blockSize = 512;
+    const double deviceRate = 48000.0;
+
+    if (std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("no X display for the main component");
+        return;
+    }
+
+    TestFolder folder;
+    const auto file = folder.file ("bench.wav");
+    if (! writeTestRecording (file, noiseSamples (4, 96000 * 10, 0.25f), 96000.0, "Rec Mode=FuMa;"))
+    {
+        state.SkipWithError ("could not write the recording");
+        return;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    TestSettings settings;
+    settings.user().setValue (settingsKeys.libraryPath, folder.file ("library").getFullPathName() + "/");
+
+    MainComponent view;
+    // the benchmark makes the device's calls itself
+    view.shutdownAudio();
+    view.browser->addAsset (file.getFullPathName(), "bench", "FuMa");
+    view.browser->list.updateContent();
+    view.browser->list.selectRow (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    view.navBar->binauralButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    if (view.player.getFile() == nullptr || view.navBar->getOutputMode() != codeOf (OutputMode::Binaural))
+    {
+        state.SkipWithError ("the main component did not open the recording in binaural");
+        return;
+    }
+
+    juce::AudioSourcePlayer sourcePlayer;
+    sourcePlayer.prepareToPlay (deviceRate, blockSize);
+    sourcePlayer.setSource (&view);
+    view.player.setEndTime (9.0);
+    view.player.play();
+
+    juce::AudioBuffer<float> outputs (6, blockSize);
+    double elapsedSeconds = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        sourcePlayer.audioDeviceIOCallbackWithContext (nullptr, 0, outputs.getArrayOfWritePointers(),
+                                                      6, blockSize, {});
+        benchmark::DoNotOptimize (outputs.getReadPointer (0));
+        benchmark::ClobberMemory();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime (took.count());
+        elapsedSeconds += took.count();
+    }
+
+    const double budgetSeconds = blockSize / deviceRate;
+    state.counters["budgetFraction"] = elapsedSeconds / ((double) state.iterations() * budgetSeconds);
+
+    sourcePlayer.setSource (nullptr);
+    view.player.pause();
+}
+BENCHMARK (mainComponentCallbackBinaural96kOn48k)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
