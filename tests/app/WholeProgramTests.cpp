@@ -292,3 +292,15 @@ TEST_F (WholeProgram, TrimMarksDraggedThenExportWritesTheMarkedRange)
             largest = std::max (largest, std::abs (exported.getSample (c, f) - reference.getSample (c, (int) startFrame + f)));
     EXPECT_LT (largest, 1e-4f);
 }
+
+TEST_F (WholeProgram, TheApplicationMenuOpensFromTheMenuBar)
+{
+    auto* menuBar = window->getMenuBarComponent();
+    ASSERT_NE (menuBar, nullptr);
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    click (*menuBar, 0.05f, 0.5f);
+    dispatch (300);
+    EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << "no menu opened";
+    juce::PopupMenu::dismissAllActiveMenus();
+    dispatch();
+}

@@ -168,3 +168,55 @@ TEST_F (MainView, AudioCallbackIsSilentWhileTheEngineIsTaken)
     }
     view.player.pause();
 }
+
+TEST_F (MainView, AnUnknownRecordingEnablesEveryModeWithAnEmptyPicture)
+{
+    const auto plain = recordings.file ("plain.wav");
+    ASSERT_TRUE (writeTestRecording (plain, noiseSamples (4, 4800, 0.25f), 48000.0, {}));
+    MainComponent view;
+    addToLibrary (view, { plain });
+
+    EXPECT_EQ (view.player.getMediaInfo().format, codeOf (AmbiFormat::Unknown));
+    EXPECT_EQ (modeButtonsEnabled (view), std::vector<bool> (4, true));
+    EXPECT_TRUE (view.toolbar->picture.isVisible());
+    EXPECT_FALSE (view.toolbar->picture.getImage().isValid());
+    EXPECT_FALSE (view.toolbar->sphere.isVisible());
+    EXPECT_FALSE (view.toolbar->horizontalSlider.isVisible());
+    EXPECT_FALSE (view.toolbar->leftToggle.isVisible());
+
+    view.navBar->surroundButton.triggerClick();
+    dispatch();
+    EXPECT_EQ (view.toolbar->outputMode, codeOf (OutputMode::Surround));
+    EXPECT_FALSE (view.toolbar->sphere.isVisible());
+    EXPECT_FALSE (view.toolbar->horizontalSlider.isVisible());
+}
+
+TEST_F (MainView, CueMarksBecomeTrimBarMarks)
+{
+    const auto cued = recordings.file ("cued.wav");
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (cued);
+        juce::StringPairArray metadata;
+        metadata.set (juce::WavAudioFormat::bwavCodingHistory, "Rec Mode=FuMa;");
+        metadata.set ("NumCuePoints", "2");
+        for (int i = 0; i < 2; ++i)
+        {
+            const juce::String cue ("Cue" + juce::String (i));
+            metadata.set (cue + "Identifier", juce::String (i + 1));
+            metadata.set (cue + "Order", juce::String (i));
+            metadata.set (cue + "ChunkID", juce::String (0x61746164)); // "data"
+            metadata.set (cue + "Offset", juce::String (i * 48000));
+        }
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 48000.0, 4, 24, metadata, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (noiseSamples (4, 96000, 0.25f), 0, 96000));
+    }
+    MainComponent view;
+    addToLibrary (view, { cued });
+
+    EXPECT_EQ (view.toolbar->trimmer.marks, (std::vector<double> { 0.0, 0.5 }));
+    EXPECT_DOUBLE_EQ (view.toolbar->trimmer.getMinValue(), 0.0);
+    EXPECT_DOUBLE_EQ (view.toolbar->trimmer.getMaxValue(), 1.0);
+}
