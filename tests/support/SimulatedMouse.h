@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/OwnXServer.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,8 +8,8 @@
 /** Mouse events fed into a component's window through its peer, so they take JUCE's whole
     road (MouseInputSource, enter/exit, click counting) as events from the X server do; the X
     pointer is moved along, since buttons ask the real pointer whether it is over them.
-    The component must be on the desktop (needs a display: the tests run under Xvfb; hold a
-    GuiTestEnvironment before JUCE's GUI set-up). */
+    The component must be on the desktop, on the test's own display (hold an OwnDisplay
+    before JUCE's GUI set-up), so that moving the pointer disturbs no other test. */
 class SimulatedMouse
 {
 public:
@@ -53,6 +54,18 @@ private:
 
     juce::Component& window;
     juce::int64 time = juce::Time::currentTimeMillis();
+};
+
+/** An Xvfb of the test process's own, with the window-manager atoms JUCE's windows need.
+    Hold it before juce::ScopedJuceInitialiser_GUI. */
+struct OwnDisplay
+{
+    OwnDisplay()
+    {
+        running = startOwnXServer();
+        internWindowManagerAtoms();
+    }
+    bool running = false;
 };
 
 /** Puts a component on the desktop as a window of its own at the screen's top-left corner for

@@ -80,7 +80,7 @@ struct JackOutputMenu : ::testing::Test
         setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
     }
 
-    GuiTestEnvironment windowManagerAtoms;
+    OwnDisplay display;
     juce::ScopedJuceInitialiser_GUI juce;
     juce::String server;
 };

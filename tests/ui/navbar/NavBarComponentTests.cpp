@@ -18,7 +18,7 @@ void runMessages (int milliseconds = 50)
 
 struct NavBarTest : ::testing::Test
 {
-    GuiTestEnvironment windowManagerAtoms;
+    OwnDisplay display;
     juce::ScopedJuceInitialiser_GUI juce;
 };
 

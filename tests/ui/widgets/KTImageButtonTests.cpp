@@ -9,7 +9,7 @@ const juce::Colour normalColour (0xff102030), overColour (0xff204060), downColou
 
 struct ImageButtonTest : ::testing::Test
 {
-    GuiTestEnvironment windowManagerAtoms;
+    OwnDisplay display;
     juce::ScopedJuceInitialiser_GUI juce;
     KTImageButton button { {} };
 

@@ -9,7 +9,7 @@ const juce::Colour thumbColour (0xffff00ff), outlineColour (0xff00ff00), fillCol
 
 struct ImageSliderTest : ::testing::Test
 {
-    GuiTestEnvironment windowManagerAtoms;
+    OwnDisplay display;
     juce::ScopedJuceInitialiser_GUI juce;
     KTImageSlider slider;
 

@@ -9,7 +9,7 @@ const juce::Colour played (0xff5c7a91), frame (0xff76c4ee), track (0xff2b3541), 
 
 struct TrimBarTest : ::testing::Test
 {
-    GuiTestEnvironment windowManagerAtoms;
+    OwnDisplay display;
     juce::ScopedJuceInitialiser_GUI juce;
     MediaTrimmerComponent bar;
 
