@@ -2,10 +2,11 @@
 
 #include "engine/AmbiFormat.h"
 #include "engine/HVFile.h"
+#include "engine/MetadataContents.h"
 #include "engine/RecordingMetadataReader.h"
 
-#include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace outputMetadata
 {
@@ -295,23 +296,26 @@ juce::String rewriteDescription (const juce::String& description, int32_t output
 void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoint>& cues,
                        juce::int64 start, juce::int64 end)
 {
-    // The edits are gathered by hash and the array rebuilt once, with its keys in sorted order:
-    // set and remove scan every key each, which for thousands of cue points takes minutes.
-    struct Entry { juce::String key, value; };
-    std::unordered_map<juce::String, Entry> entries;
+    // The edits are gathered by hash and the array rebuilt once, in one pass: set and remove
+    // scan every key each, and JUCE's addMap sorts them.
     const auto normalised = [&metadata] (const juce::String& key)
     {
         return metadata.getIgnoresCase() ? key.toLowerCase() : key;
     };
+
+    struct Edit { juce::String key, value; bool used = false; };
+    std::vector<Edit> edits;
+    std::unordered_map<juce::String, size_t> editOf;
+    std::unordered_set<juce::String> removed;
+
     const auto set = [&] (const juce::String& key, const juce::String& value)
     {
-        auto& entry = entries.try_emplace (normalised (key), Entry { key, {} }).first->second;
-        entry.value = value;
+        const auto [at, added] = editOf.try_emplace (normalised (key), edits.size());
+        if (added)
+            edits.push_back ({ key, value });
+        else
+            edits[at->second].value = value;
     };
-
-    for (int i = 0; i < metadata.size(); ++i)
-        entries.try_emplace (normalised (metadata.getAllKeys()[i]),
-                             Entry { metadata.getAllKeys()[i], metadata.getAllValues()[i] });
 
     int kept = 0;
 
@@ -341,19 +345,50 @@ void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoi
         const auto label = "CueLabel" + juce::String ((int) i);
 
         for (const auto* suffix : { "Identifier", "Order", "ChunkID", "ChunkStart", "BlockStart", "Offset" })
-            entries.erase (normalised (cue + suffix));
+            removed.insert (normalised (cue + suffix));
 
-        entries.erase (normalised (label + "Identifier"));
-        entries.erase (normalised (label + "Text"));
+        removed.insert (normalised (label + "Identifier"));
+        removed.insert (normalised (label + "Text"));
     }
 
-    std::map<juce::String, juce::String> sorted;
+    // The other keys keep their places; keys the source lacked follow them.
+    const auto& oldKeys = metadata.getAllKeys();
+    const auto& oldValues = metadata.getAllValues();
+    juce::StringArray keys, values;
+    keys.ensureStorageAllocated (oldKeys.size() + (int) edits.size());
+    values.ensureStorageAllocated (oldKeys.size() + (int) edits.size());
 
-    for (const auto& entry : entries)
-        sorted.emplace (entry.second.key, entry.second.value);
+    for (int i = 0; i < oldKeys.size(); ++i)
+    {
+        const auto key = normalised (oldKeys[i]);
 
-    metadata.clear();  // keeps the key comparison rule
-    metadata.addMap (sorted);
+        if (const auto edit = editOf.find (key); edit != editOf.end())
+        {
+            auto& e = edits[edit->second];
+            if (! e.used)
+            {
+                keys.add (oldKeys[i]);
+                values.add (e.value);
+                e.used = true;
+            }
+        }
+        else if (removed.count (key) == 0)
+        {
+            keys.add (oldKeys[i]);
+            values.add (oldValues[i]);
+        }
+    }
+
+    for (const auto& e : edits)
+    {
+        if (! e.used)
+        {
+            keys.add (e.key);
+            values.add (e.value);
+        }
+    }
+
+    replaceMetadataContents (metadata, std::move (keys), std::move (values));
 }
 
 juce::String rewriteIXml (juce::String ixml, int32_t outputFormat)

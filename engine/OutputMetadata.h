@@ -26,8 +26,9 @@ juce::String rewriteCodingHistory (const juce::String& history, int32_t outputFo
 juce::String rewriteDescription (const juce::String& description, int32_t outputFormat, bool recorderStyle);
 
 /** Keeps the cues whose offsets lie in start..end (both included), renumbers them from 1 with
-    offsets counted from start, and removes the keys of the cues no longer there. metadata keeps
-    its key comparison rule; its keys come back in sorted order. */
+    offsets counted from start, and removes the keys of the cues no longer there, in time
+    linear in the number of keys. metadata keeps its key comparison rule and the order of the
+    keys it keeps; keys it lacked come last. */
 void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoint>& cues,
                        juce::int64 start, juce::int64 end);
 

@@ -1,0 +1,63 @@
+// Opening a recording with a long cue list, and the output metadata of a file written from it,
+// at 12 500 to 100 000 cue points with their labels. Both should grow in proportion to the
+// number of points (the fitted complexity is printed last).
+#include "engine/HVFile.h"
+#include "support/RiffTestWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace
+{
+/** A four-channel recording with numCues cue points and labels, written once per size. */
+const juce::File& recordingWithCues (int numCues)
+{
+    static std::map<int, std::unique_ptr<juce::TemporaryFile>> files;
+    auto& file = files[numCues];
+
+    if (file == nullptr)
+    {
+        std::vector<riffTest::CueRecord> cues;
+        std::vector<riffTest::Label> labels;
+        for (int i = 0; i < numCues; ++i)
+        {
+            cues.push_back ({ (uint32_t) i + 1, (uint32_t) i });
+            labels.push_back ({ (uint32_t) i + 1, "mark " + std::to_string (i) });
+        }
+
+        file = std::make_unique<juce::TemporaryFile> (".wav");
+        riffTest::writeFile (file->getFile(),
+                             riffTest::buildWav (riffTest::WavFormat(), riffTest::rampFrames (numCues + 64, 4),
+                                                 { riffTest::cueChunk (cues), riffTest::labelListChunk (labels) }));
+    }
+
+    return file->getFile();
+}
+
+void openRecording (benchmark::State& state)
+{
+    const auto& file = recordingWithCues ((int) state.range (0));
+    for (auto _ : state)
+    {
+        HVFile rec (file, false);
+        benchmark::DoNotOptimize (rec.cuePoints.data());
+    }
+    state.SetComplexityN (state.range (0));
+}
+
+void outputMetadata (benchmark::State& state)
+{
+    const HVFile rec (recordingWithCues ((int) state.range (0)), false);
+    for (auto _ : state)
+    {
+        auto metadata = rec.createOutputMetadata (4, 0, rec.getTotalLength(), false);
+        benchmark::DoNotOptimize (metadata.size());
+    }
+    state.SetComplexityN (state.range (0));
+}
+} // namespace
+
+BENCHMARK (openRecording)->RangeMultiplier (2)->Range (12500, 100000)->Unit (benchmark::kMillisecond)->Complexity();
+BENCHMARK (outputMetadata)->RangeMultiplier (2)->Range (12500, 100000)->Unit (benchmark::kMillisecond)->Complexity();
+BENCHMARK_MAIN();
