@@ -34,7 +34,7 @@ MainWindow::MainWindow (const juce::String& name)
     setContentOwned (content, true);
 
     setResizable (true, true);
-    setResizeLimits (1024, 640, 32768, 32768);
+    setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
 
@@ -61,6 +61,14 @@ MainWindow::~MainWindow()
 void MainWindow::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+void MainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    // JUCE makes a new X window for some changes of the window's style
+    if (auto* peer = getPeer())
+        sizeLimits.watch (peer->getNativeHandle());
 }
 
 juce::StringArray MainWindow::getMenuBarNames()

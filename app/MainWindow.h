@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/X11SizeLimitsKeeper.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The one top-level window, with a menu bar inside it (Linux has no system menu bar): the
@@ -12,14 +14,19 @@ public:
     ~MainWindow() override;
 
     void closeButtonPressed() override;
+    void resized() override;
 
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
 
+    static constexpr int minimumWidth = 1024;
+    static constexpr int minimumHeight = 640;
+    static constexpr int maximumSize = 32768;
     static constexpr int applicationMenuIndex = 0;
     static constexpr int helpMenuIndex = 1;
 
 private:
     juce::String helpMenuTitle;
+    X11SizeLimitsKeeper sizeLimits { minimumWidth, minimumHeight, maximumSize, maximumSize };
 };

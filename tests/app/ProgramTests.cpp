@@ -1,0 +1,396 @@
+// The real program on the tests' X display, driven like a user would: through its window's
+// close request, its keys and its resize corner. Plain Xlib here; JUCE's headers would clash.
+#include <gtest/gtest.h>
+// after gtest, whose own names the X headers' macros would hit
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+using namespace std::chrono_literals;
+const char* const programName = "TAVRO Halvora";
+
+bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeOut = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + timeOut;
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for (20ms);
+    }
+    return true;
+}
+
+/** A home folder of its own, with an optional settings file. */
+struct Home
+{
+    Home()
+    {
+        char pattern[] = "/tmp/halvora-program-XXXXXX";
+        path = mkdtemp (pattern);
+    }
+    ~Home() { std::filesystem::remove_all (path); }
+
+    std::filesystem::path settingsFile() const { return path / ".TAVRO Halvora" / "TAVRO Halvora.settings"; }
+
+    void writeSettings (const std::string& values) const
+    {
+        std::filesystem::create_directories (settingsFile().parent_path());
+        std::ofstream (settingsFile()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                       << values << "</PROPERTIES>\n";
+    }
+
+    std::string settingsText() const
+    {
+        std::ifstream in (settingsFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path path;
+};
+
+/** The program started with the given HOME (and DISPLAY, unless told otherwise). */
+class Program
+{
+public:
+    Program (const Home& home, std::vector<std::string> arguments = {}, const char* display = nullptr,
+             bool withoutDisplay = false)
+    {
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string variable (*entry);
+            if (variable.rfind ("HOME=", 0) != 0 && variable.rfind ("DISPLAY=", 0) != 0)
+                environment.push_back (variable);
+        }
+        environment.push_back ("HOME=" + home.path.string());
+        if (display != nullptr)
+            environment.push_back (std::string ("DISPLAY=") + display);
+        else if (! withoutDisplay && std::getenv ("DISPLAY") != nullptr)
+            environment.push_back (std::string ("DISPLAY=") + std::getenv ("DISPLAY"));
+
+        arguments.insert (arguments.begin(), HALVORA_PROGRAM);
+        int errorPipe[2];
+        if (pipe (errorPipe) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            dup2 (errorPipe[1], STDERR_FILENO);
+            close (errorPipe[0]);
+            std::vector<char*> argv, envp;
+            for (auto& a : arguments)
+                argv.push_back (a.data());
+            argv.push_back (nullptr);
+            for (auto& e : environment)
+                envp.push_back (e.data());
+            envp.push_back (nullptr);
+            execve (HALVORA_PROGRAM, argv.data(), envp.data());
+            _exit (127);
+        }
+        close (errorPipe[1]);
+        errorOutput = errorPipe[0];
+        fcntl (errorOutput, F_SETFL, O_NONBLOCK);
+    }
+
+    ~Program()
+    {
+        if (isRunning())
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+        if (errorOutput >= 0)
+            close (errorOutput);
+    }
+
+    bool isRunning()
+    {
+        if (pid <= 0 || exited)
+            return false;
+        int status = 0;
+        if (waitpid (pid, &status, WNOHANG) == pid)
+        {
+            exited = true;
+            exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        }
+        return ! exited;
+    }
+
+    /** The exit code once the program has ended within the time, else -1. */
+    int waitForExit (std::chrono::milliseconds timeOut = 15s)
+    {
+        return waitUntil ([this] { return ! isRunning(); }, timeOut) ? exitCode : -1;
+    }
+
+    std::string errors()
+    {
+        char buffer[4096];
+        for (ssize_t n; (n = read (errorOutput, buffer, sizeof (buffer))) > 0;)
+            errorText.append (buffer, (size_t) n);
+        return errorText;
+    }
+
+private:
+    pid_t pid = -1;
+    int errorOutput = -1;
+    bool exited = false;
+    int exitCode = -1;
+    std::string errorText;
+};
+
+struct Geometry
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+/** The tests' own connection to the X display. */
+class Screen
+{
+public:
+    /** Makes the atoms a window manager would have made: JUCE sets up its close request and
+        window states only with atoms that exist. The connection stays open while the program
+        runs, so the server keeps them. */
+    Screen() : display (XOpenDisplay (nullptr))
+    {
+        if (display == nullptr)
+            return;
+        // a window may go while it is looked at; Xlib's default would end the tests
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        for (const auto* name : { "WM_STATE", "WM_CHANGE_STATE", "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW",
+                                  "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                                  "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
+                                  "_NET_WM_ICON", "_NET_WM_PID", "_NET_ACTIVE_WINDOW", "_NET_FRAME_EXTENTS",
+                                  "_MOTIF_WM_HINTS", "_NET_SUPPORTED", "_NET_WORKAREA" })
+            XInternAtom (display, name, False);
+        XFlush (display);
+    }
+    ~Screen()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool isOpen() const { return display != nullptr; }
+    int width() const { return DisplayWidth (display, DefaultScreen (display)); }
+    int height() const { return DisplayHeight (display, DefaultScreen (display)); }
+
+    /** Mapped top-level windows with exactly this title. */
+    std::vector<Window> windowsNamed (const std::string& name)
+    {
+        std::vector<Window> found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+            return found;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+            XTextProperty title;
+            if (XGetWMName (display, children[i], &title) != 0 && title.value != nullptr)
+            {
+                if (std::string (reinterpret_cast<const char*> (title.value), title.nitems) == name)
+                    found.push_back (children[i]);
+                XFree (title.value);
+            }
+        }
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    /** The window with this title once it has settled: JUCE maps a window of its own at the
+        screen's corner for some milliseconds while it builds the real one. */
+    Window waitForWindow (const std::string& name)
+    {
+        Window settled = 0;
+        Geometry last;
+        auto since = std::chrono::steady_clock::now();
+        waitUntil ([&] {
+            auto windows = windowsNamed (name);
+            const Window window = windows.size() == 1 ? windows.front() : 0;
+            const auto now = window != 0 ? geometry (window) : Geometry {};
+            if (window != settled || now.x != last.x || now.y != last.y || now.width != last.width
+                || now.height != last.height)
+            {
+                settled = window;
+                last = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return settled != 0 && std::chrono::steady_clock::now() - since > 300ms;
+        });
+        return settled;
+    }
+
+    Geometry geometry (Window window)
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes (display, window, &attributes);
+        Window child = 0;
+        Geometry g { 0, 0, attributes.width, attributes.height };
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &g.x, &g.y, &child);
+        return g;
+    }
+
+    std::pair<int, int> minimumSize (Window window)
+    {
+        XSizeHints hints {};
+        long supplied = 0;
+        if (XGetWMNormalHints (display, window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0)
+            return { 0, 0 };
+        return { hints.min_width, hints.min_height };
+    }
+
+    /** What a window manager does when the user drags the window's frame. */
+    void resize (Window window, int width, int height)
+    {
+        XResizeWindow (display, window, (unsigned int) width, (unsigned int) height);
+        XFlush (display);
+    }
+
+    /** What a window manager sends when the user clicks the title bar's close button. */
+    void requestClose (Window window)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, window, False, NoEventMask, &event);
+        XFlush (display);
+    }
+
+private:
+    Display* display;
+};
+
+/** Whether a TAVRO Halvora runs anywhere on this machine: JUCE's single-instance lock. */
+bool anotherInstanceHoldsTheLock()
+{
+    const int file = open ("/var/tmp/juceAppLock_TAVRO Halvora", O_RDWR);
+    if (file < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = fcntl (file, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close (file);
+    return held;
+}
+
+int xdotool (const std::string& arguments)
+{
+    return std::system (("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+struct ProgramTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (screen.isOpen()) << "these tests need an X display (scripts/run-tests starts Xvfb)";
+        ASSERT_FALSE (anotherInstanceHoldsTheLock()) << "another " << programName << " is running on this machine";
+    }
+
+    Home home;
+    Screen screen;
+};
+} // namespace
+
+TEST_F (ProgramTest, OpensCentredAtItsMinimumSizeKeepsItAndQuitsOnClose)
+{
+    Program program (home);
+    const auto window = screen.waitForWindow (programName);
+    ASSERT_NE (window, 0u) << program.errors();
+
+    const auto opened = screen.geometry (window);
+    EXPECT_EQ (opened.width, 1024);
+    EXPECT_EQ (opened.height, 640);
+    EXPECT_EQ (opened.x, (screen.width() - 1024) / 2);
+    EXPECT_EQ (opened.y, (screen.height() - 640) / 2);
+    // the native title bar leaves resizing to the window manager, which keeps to these hints
+    EXPECT_TRUE (waitUntil ([&] { return screen.minimumSize (window) == std::make_pair (1024, 640); }, 2s));
+
+    // JUCE rewrites the hints at every resize; the limits must survive that
+    screen.resize (window, 1200, 700);
+    EXPECT_TRUE (waitUntil ([&] { return screen.geometry (window).width == 1200; }, 3s));
+    EXPECT_TRUE (waitUntil ([&] { return screen.minimumSize (window) == std::make_pair (1024, 640); }, 2s));
+
+    screen.requestClose (window);
+    EXPECT_EQ (program.waitForExit(), 0) << program.errors();
+
+    // first start: the settings file holds the defaults
+    const auto settings = home.settingsText();
+    EXPECT_NE (settings.find ("name=\"libraryPath\" val=\"" + (home.path / "Documents").string() + "/TAVRO Halvora/\""),
+               std::string::npos)
+        << settings;
+    EXPECT_NE (settings.find ("name=\"language\" val=\"en\""), std::string::npos) << settings;
+}
+
+TEST_F (ProgramTest, QuitWithTheDialogOpenClosesItAndQuitsOnTheRetry)
+{
+    home.writeSettings ("  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n");
+    Program program (home);
+    const auto window = screen.waitForWindow (programName);
+    ASSERT_NE (window, 0u) << program.errors();
+
+    xdotool ("windowfocus --sync " + std::to_string (window) + " key ctrl+comma");
+    ASSERT_NE (screen.waitForWindow ("Preferences"), 0u);
+
+    screen.requestClose (window);
+    EXPECT_TRUE (waitUntil ([&] { return screen.windowsNamed ("Preferences").empty(); }, 2s));
+    EXPECT_EQ (program.waitForExit (5s), 0) << program.errors();
+}
+
+TEST_F (ProgramTest, SecondLaunchEndsAndTheFirstKeepsRunning)
+{
+    home.writeSettings ("  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n");
+    Program first (home);
+    const auto window = screen.waitForWindow (programName);
+    ASSERT_NE (window, 0u) << first.errors();
+
+    Program second (home, { "--open", (home.path / "recording.wav").string() });
+    EXPECT_EQ (second.waitForExit(), 0) << second.errors();
+
+    std::this_thread::sleep_for (300ms);
+    EXPECT_TRUE (first.isRunning());
+    EXPECT_EQ (screen.windowsNamed (programName), std::vector<Window> { window });
+
+    screen.requestClose (window);
+    EXPECT_EQ (first.waitForExit(), 0) << first.errors();
+}
+
+TEST_F (ProgramTest, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    for (const char* display : { static_cast<const char*> (nullptr), ":4242" })
+    {
+        Program program (home, {}, display, display == nullptr);
+        EXPECT_EQ (program.waitForExit (5s), 1) << (display ? display : "no DISPLAY");
+        const auto errors = program.errors();
+        EXPECT_NE (errors.find ("needs an X display"), std::string::npos) << errors;
+        EXPECT_EQ (std::count (errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+    EXPECT_FALSE (std::filesystem::exists (home.settingsFile()));
+}
