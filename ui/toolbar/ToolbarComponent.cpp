@@ -155,16 +155,11 @@ ToolbarComponent::ToolbarComponent()
     addAndMakeVisible (sphere);
     sphere.setVisible (false);
     addChildComponent (picture);
-
-    if (getExportDialogs() == nullptr)
-        setExportDialogs (&exportDialogs);
 }
 
 ToolbarComponent::~ToolbarComponent()
 {
     stopTimer();
-    if (getExportDialogs() == &exportDialogs)
-        setExportDialogs (nullptr);
 }
 
 void ToolbarComponent::setupLabel (

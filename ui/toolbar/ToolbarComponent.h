@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/player/IMediaPlayer.h"
-#include "ui/JuceExportDialogs.h"
 #include "ui/sphere/SphereComponent.h"
 #include "ui/widgets/KTImageButton.h"
 #include "ui/widgets/KTImageSlider.h"
@@ -16,7 +15,6 @@
 class ToolbarComponent : public juce::Component, public juce::ChangeListener, public juce::Timer
 {
 public:
-    /** Installs the export's JUCE dialogs unless others are installed. */
     ToolbarComponent();
     ~ToolbarComponent() override;
 
@@ -59,8 +57,6 @@ private:
     void toggleCorrection();
     void showMicrophonePair (bool left);
     void trimChanged();
-
-    JuceExportDialogs exportDialogs;  // the export's file dialog and progress window
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToolbarComponent)
 };

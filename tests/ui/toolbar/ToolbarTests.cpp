@@ -84,16 +84,6 @@ using R = juce::Rectangle<int>;
 const juce::String degree (juce::CharPointer_UTF8 ("\xc2\xb0"));
 } // namespace
 
-TEST (ToolbarExportDialogs, AreInstalledWhileTheToolbarLives)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    {
-        ToolbarComponent toolbar;
-        EXPECT_NE (getExportDialogs(), nullptr);
-    }
-    EXPECT_EQ (getExportDialogs(), nullptr);
-}
-
 TEST_F (Toolbar, LaysOutItsChildren)
 {
     EXPECT_EQ (toolbar.sphere.getBounds(), R (212, 64, 296, 296));
@@ -135,9 +125,6 @@ TEST_F (Toolbar, LaysOutItsChildren)
 
 TEST_F (Toolbar, ExportsInTheFormatOfTheOutputMode)
 {
-    EXPECT_NE (dynamic_cast<JuceExportDialogs*> (getExportDialogs()), nullptr)
-        << "the export asks through JUCE's dialogs and progress window";
-
     toolbar.exportButton.triggerClick();
     pumpMessages (10);
     EXPECT_TRUE (player.calls.isEmpty()) << "no player, no export";
