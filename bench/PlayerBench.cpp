@@ -13,17 +13,18 @@
 #include <chrono>
 #include <cstdlib>
 
-// One device callback the way the device thread makes it: a 96 kHz FuMa recording decoded
-// binaurally and resampled by the transport for a 48 kHz device.
+// One device callback the way the device thread makes it: a FuMa recording decoded binaurally
+// and resampled for the device (or not, at equal rates). The recording is read ahead into
+// memory on the player's own thread, so the callback's cost is decoding and resampling.
 
-static void playerCallbackBinaural96kOn48k (benchmark::State& state)
+static void playerCallbackBinaural (benchmark::State& state, double recordingRate, double deviceRate)
 {
     const int blockSize = 512;
-    const double deviceRate = 48000.0;
 
     TestFolder folder;
     const auto file = folder.file ("bench.wav");
-    if (! writeTestRecording (file, noiseSamples (4, 96000 * 10, 0.25f), 96000.0, "Rec Mode=FuMa;"))
+    if (! writeTestRecording (file, noiseSamples (4, (int) recordingRate * 3, 0.25f), recordingRate,
+                              "Rec Mode=FuMa;"))
     {
         state.SkipWithError ("could not write the recording");
         return;
@@ -44,8 +45,9 @@ static void playerCallbackBinaural96kOn48k (benchmark::State& state)
         state.SkipWithError ("could not open the recording");
         return;
     }
-    // the transport stops by itself at the end of the recording; a mark before it keeps looping
-    player.setEndTime (9.0);
+    // the transport stops by itself at the end of the recording; a mark before it keeps looping,
+    // inside what the read-ahead holds
+    player.setEndTime (1.5);
     player.play();
 
     juce::AudioBuffer<float> outputs (6, blockSize);
@@ -62,7 +64,7 @@ static void playerCallbackBinaural96kOn48k (benchmark::State& state)
         elapsedSeconds += took.count();
     }
 
-    // share of the callbacks' real-time budget of 512 / 48000 s each
+    // share of the callbacks' real-time budget of 512 frames at the device's rate each
     const double budgetSeconds = blockSize / deviceRate;
     state.counters["budgetFraction"] = elapsedSeconds / ((double) state.iterations() * budgetSeconds);
 
@@ -70,7 +72,10 @@ static void playerCallbackBinaural96kOn48k (benchmark::State& state)
     player.closeFile();
     HVFile::registeredDelegate.store (nullptr);
 }
-BENCHMARK (playerCallbackBinaural96kOn48k)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (playerCallbackBinaural, 96kOn48k, 96000.0, 48000.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (playerCallbackBinaural, 48kOn44k1, 48000.0, 44100.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (playerCallbackBinaural, 44k1On48k, 44100.0, 48000.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (playerCallbackBinaural, 48kOn48k, 48000.0, 48000.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 // The same callback made through the main component, as its device calls it: the engine
 // entered and left around the player, and the output mode read from the navigation bar for
@@ -116,7 +121,7 @@ static void mainComponentCallbackBinaural96kOn48k (benchmark::State& state)
     juce::AudioSourcePlayer sourcePlayer;
     sourcePlayer.prepareToPlay (deviceRate, blockSize);
     sourcePlayer.setSource (&view);
-    view.player.setEndTime (9.0);
+    view.player.setEndTime (1.5);   // loops inside what the read-ahead holds
     view.player.play();
 
     juce::AudioBuffer<float> outputs (6, blockSize);

@@ -105,11 +105,55 @@ HVFile::~HVFile()
 {
     scratch.setSize (0, 0);
     source.reset();
+    readAhead.reset();
     reader.reset();
+}
+
+bool HVFile::readAheadOn (juce::TimeSliceThread& thread)
+{
+    if (source == nullptr || readAhead != nullptr || changedSinceOpened())
+        return false;
+
+    juce::FileInputStream* ignored = nullptr;
+    auto second = openReader (juce::File (info.path), ignored);
+
+    // the second reader must read the same recording as the first
+    if (second == nullptr || second->numChannels != reader->numChannels
+        || second->lengthInSamples != reader->lengthInSamples || second->sampleRate != reader->sampleRate
+        || second->bitsPerSample != reader->bitsPerSample)
+        return false;
+
+    const auto position = source->getNextReadPosition();
+    readAhead = std::make_unique<ReadAheadReader> (std::move (second), thread);
+    source = std::make_unique<juce::AudioFormatReaderSource> (readAhead.get(), false);
+    source->setNextReadPosition (position);
+    readAhead->prefetch (position);
+    readAhead->waitUntilReady (position, readAhead->framesAhead(), 1000);
+    return true;
+}
+
+void HVFile::prefetch (juce::int64 frame, int timeoutMs)
+{
+    if (readAhead == nullptr)
+        return;
+
+    readAhead->prefetch (frame);
+    readAhead->waitUntilReady (frame, 1, timeoutMs);
+}
+
+void HVFile::keepResident (juce::int64 frame)
+{
+    if (readAhead != nullptr)
+        readAhead->keepResident (frame);
 }
 
 void HVFile::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 {
+    // the one place besides the constructor that sizes the scratch: never on the audio thread
+    const int frames = (samplesPerBlockExpected + blockFrames - 1) / blockFrames * blockFrames;
+    if (frames > scratch.getNumSamples())
+        scratch.setSize (scratchChannels, frames);
+
     if (source != nullptr)
         source->prepareToPlay (samplesPerBlockExpected, sampleRate);
 }
@@ -179,8 +223,14 @@ void HVFile::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
         return;
     }
 
+    // a request longer than the scratch is decoded in scratch-sized parts, never by growing it
     if (n > scratch.getNumSamples())
-        scratch.setSize (scratchChannels, (n + blockFrames - 1) / blockFrames * blockFrames);
+    {
+        for (int done = 0; done < n; done += scratch.getNumSamples())
+            getNextAudioBlock (juce::AudioSourceChannelInfo (request.buffer, request.startSample + done,
+                                                             std::min (scratch.getNumSamples(), n - done)));
+        return;
+    }
 
     source->getNextAudioBlock (juce::AudioSourceChannelInfo (&scratch, 0, n));
 

@@ -3,6 +3,7 @@
 #include "engine/FileStamp.h"
 #include "engine/HVFileDelegate.h"
 #include "engine/MediaInfo.h"
+#include "engine/ReadAheadReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
@@ -44,15 +45,27 @@ public:
         place, replaced): what export and conversion read from it may then be silence or noise. */
     bool changedSinceOpened() const;
 
+    /** Message thread, before playback: from here on source reads through a second reader of
+        the file on thread, ahead of the play position (see ReadAheadReader), and waits (at most
+        1 s) until the first seconds are read. False (and reading stays direct) when the
+        second reader cannot open. */
+    bool readAheadOn (juce::TimeSliceThread& thread);
+    /** The play position will move to frame; waits at most timeoutMs for it to be read.
+        Does nothing without read-ahead. */
+    void prefetch (juce::int64 frame, int timeoutMs);
+    /** Keeps the first blocks from frame (the loop's start) in memory. */
+    void keepResident (juce::int64 frame);
+
     MediaInfo info;
     std::vector<CuePoint> cuePoints;
     std::unique_ptr<juce::AudioFormatReader> reader;
     std::unique_ptr<juce::AudioFormatReaderSource> source;
+    std::unique_ptr<ReadAheadReader> readAhead;
     std::atomic<bool> useCorrectionFilter { false };
     juce::FileInputStream* inputStream = nullptr;
     float inBlock[64 * 4] = {};
     float outBlock[64 * 6] = {};
-    juce::AudioBuffer<float> scratch;
+    juce::AudioBuffer<float> scratch;   // sized by the constructor and prepareToPlay only
     std::optional<FileStamp> openedStamp;
 
     /** The one decoder of the process; null when none is registered. */

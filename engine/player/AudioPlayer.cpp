@@ -15,6 +15,7 @@ AudioPlayer::AudioPlayer()
 {
     formatManager.registerBasicFormats();
     transport.addChangeListener (this);
+    readAheadThread.startThread();
 }
 
 AudioPlayer::~AudioPlayer()
@@ -23,6 +24,7 @@ AudioPlayer::~AudioPlayer()
     transport.setSource (nullptr);
     resampled.reset();
     file.reset();
+    readAheadThread.stopThread (2000);
 }
 
 void AudioPlayer::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
@@ -137,6 +139,9 @@ bool AudioPlayer::openFile (const juce::File& newFile)
         return false;
     }
 
+    // the audio thread reads the disk no more: the reads happen ahead, on readAheadThread
+    opened->readAheadOn (readAheadThread);
+
     if (file != nullptr)
         detachSource();
 
@@ -200,6 +205,8 @@ void AudioPlayer::setStartTime (double seconds)
         return;
 
     startTime.store (seconds);
+    if (file != nullptr)
+        file->keepResident (recordingFrameFor (seconds));
 
     if (seconds > currentPositionSeconds())
         setPosition (seconds);
@@ -231,8 +238,17 @@ double AudioPlayer::getPosition()
     return juce::jmin (currentPositionSeconds(), getLength());
 }
 
+juce::int64 AudioPlayer::recordingFrameFor (double seconds) const
+{
+    return file != nullptr ? (juce::int64) (seconds * file->info.sampleRate) : 0;
+}
+
 void AudioPlayer::setPosition (double seconds)
 {
+    // a short wait here, on the message thread, spares the audio thread a silent block
+    if (file != nullptr)
+        file->prefetch (recordingFrameFor (seconds), 250);
+
     transport.setPosition (seconds);
 }
 

@@ -67,8 +67,13 @@ private:
     /** Only while the audio thread is kept out. */
     void detachSource();
 
+    /** Frames of the open recording for a position in seconds. */
+    juce::int64 recordingFrameFor (double seconds) const;
+
     juce::AudioFormatManager formatManager;
     juce::AudioTransportSource transport;
+    // reads the open recording from disk ahead of the audio thread; outlives every file
+    juce::TimeSliceThread readAheadThread { "Recording read-ahead" };
     std::unique_ptr<HVFile> file;
     std::unique_ptr<ResampledRecording> resampled;
     std::atomic<bool> ready { false };

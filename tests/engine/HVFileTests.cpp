@@ -241,17 +241,21 @@ TEST_F (HVFileAudio, FirstDecodedChannel)
     }
 }
 
-TEST_F (HVFileAudio, LongRequestGrowsScratchToWholeBlocks)
+TEST_F (HVFileAudio, LongRequestIsDecodedInScratchSizedPartsWithoutGrowingIt)
 {
     const auto rec = open (4, "Rec Mode=FuMa;", 5000);
     HVFile::registeredDelegate.store (&delegate);
     auto buffer = filledBuffer (6, 3000);
     rec->getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, 3000));
-    EXPECT_EQ (rec->scratch.getNumSamples(), 3008);
+    EXPECT_EQ (rec->scratch.getNumSamples(), 2048);
     EXPECT_EQ (rec->scratch.getNumChannels(), 6);
     EXPECT_EQ (delegate.frameCounts.size(), 47u);
     EXPECT_EQ (delegate.frameCounts.back(), 3000 - 46 * 64);
     EXPECT_EQ (delegate.inputs.back()[4 * 55], rampValue (2999, 0));
+
+    // the device's block size is known before it starts: the scratch is sized then
+    rec->prepareToPlay (3000, 48000.0);
+    EXPECT_EQ (rec->scratch.getNumSamples(), 3008);
 }
 
 TEST_F (HVFileAudio, ForwardsPositionAndLength)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** A recording's samples read from disk on a background thread, ahead of the play position,
+    so that the audio thread never touches the file: a read of frames that are not in memory yet
+    gives silence for them and never waits.
+
+    Keeps three ranges in memory: about two seconds from the play position (where the last
+    read began, or a prefetch); the first blocks from the last prefetch, which a seek still on
+    its way to the audio thread will read; and the first blocks from the loop start, so that a
+    jump back to it plays at once. Every block is allocated in the constructor. The samples are
+    what the wrapped reader's own float read gives, bit for bit. */
+class ReadAheadReader : public juce::AudioFormatReader,
+                        private juce::TimeSliceClient
+{
+public:
+    ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap, juce::TimeSliceThread& thread);
+    ~ReadAheadReader() override;
+
+    /** Audio thread. Frames not in memory come out as zeros. */
+    bool readSamples (int* const* destSamples, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override;
+
+    /** Any thread: the play position will move to frame, so reading starts there. */
+    void prefetch (juce::int64 frame);
+    /** Any thread: the loop's start, kept in memory. */
+    void keepResident (juce::int64 frame);
+    /** Message thread: waits, at most timeoutMs, until the blocks holding frame and the
+        numFrames after it are in memory (those inside the recording and the read-ahead). */
+    bool waitUntilReady (juce::int64 frame, juce::int64 numFrames, int timeoutMs) const;
+    /** How far ahead of the play position the reads go. */
+    juce::int64 framesAhead() const noexcept { return (juce::int64) aheadBlocks * blockFrames; }
+
+    static constexpr int blockFrames = 8192;
+
+private:
+    struct Block
+    {
+        enum State { empty, filling, ready };
+        juce::AudioBuffer<float> samples;
+        std::atomic<juce::int64> start { -1 };
+        std::atomic<int> state { empty };
+        std::atomic<int> readers { 0 };
+    };
+
+    int useTimeSlice() override;
+    /** The ready block that starts at blockStart, with its readers count raised; or null. */
+    Block* acquire (juce::int64 blockStart) noexcept;
+    bool isReady (juce::int64 blockStart) const noexcept;
+    bool isWanted (juce::int64 blockStart) const noexcept;
+    void wantedBlocks (std::vector<juce::int64>& starts) const;
+    static juce::int64 blockStartOf (juce::int64 frame) noexcept { return frame / blockFrames * blockFrames; }
+
+    std::unique_ptr<juce::AudioFormatReader> source;
+    juce::TimeSliceThread& thread;
+    std::vector<std::unique_ptr<Block>> blocks;
+    int aheadBlocks = 0;
+    std::atomic<juce::int64> playPosition { 0 };
+    std::atomic<juce::int64> loopStart { 0 };
+    std::atomic<juce::int64> seekStart { 0 };
+    std::vector<juce::int64> wanted;   // the background thread's
+
+    JUCE_DECLARE_NON_COPYABLE (ReadAheadReader)
+};

@@ -1,0 +1,151 @@
+#include "engine/ReadAheadReader.h"
+#include "support/PlayerTestRecordings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A reader that holds every read until opened, as a disk that does not answer would. */
+class GatedReader : public juce::AudioFormatReader
+{
+public:
+    explicit GatedReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap)
+        : AudioFormatReader (nullptr, "gated"), inner (std::move (readerToWrap))
+    {
+        sampleRate = inner->sampleRate;
+        lengthInSamples = inner->lengthInSamples;
+        numChannels = inner->numChannels;
+        bitsPerSample = inner->bitsPerSample;
+        usesFloatingPointData = inner->usesFloatingPointData;
+    }
+
+    ~GatedReader() override { open(); }
+
+    bool readSamples (int* const* dest, int numDest, int offset, juce::int64 start, int numSamples) override
+    {
+        gate.wait (-1);
+        return inner->readSamples (dest, numDest, offset, start, numSamples);
+    }
+
+    void open() { gate.signal(); }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> inner;
+    juce::WaitableEvent gate { true };
+};
+
+class ReadAhead : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        thread.startThread();
+        samples = noiseSamples (3, length, 0.5f, 5);
+        ASSERT_TRUE (writeTestRecording (file, samples, 44100.0, {}));
+    }
+
+    void TearDown() override { thread.stopThread (2000); }
+
+    std::unique_ptr<juce::AudioFormatReader> openDirect() const
+    {
+        return std::unique_ptr<juce::AudioFormatReader> (
+            juce::WavAudioFormat().createReaderFor (new juce::FileInputStream (file), true));
+    }
+
+    static juce::AudioBuffer<float> read (juce::AudioFormatReader& reader, juce::int64 start, int numFrames)
+    {
+        juce::AudioBuffer<float> buffer (3, numFrames);
+        buffer.clear();
+        reader.read (&buffer, 0, numFrames, start, true, true);
+        return buffer;
+    }
+
+    static bool equal (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int f = 0; f < a.getNumSamples(); ++f)
+                if (a.getSample (ch, f) != b.getSample (ch, f))
+                    return false;
+        return true;
+    }
+
+    static bool silent (const juce::AudioBuffer<float>& a)
+    {
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            if (a.findMinMax (ch, 0, a.getNumSamples()) != juce::Range<float>())
+                return false;
+        return true;
+    }
+
+    static constexpr int length = 200000;   // more than two seconds at 44100 Hz
+    TestFolder folder;
+    juce::File file = folder.file ("take.wav");
+    juce::AudioBuffer<float> samples;
+    juce::TimeSliceThread thread { "read-ahead test" };
+};
+
+TEST_F (ReadAhead, ReadsWhatTheFileReaderReadsBitForBit)
+{
+    auto direct = openDirect();
+    ReadAheadReader ahead (openDirect(), thread);
+    ASSERT_TRUE (ahead.waitUntilReady (0, ahead.framesAhead(), 5000));
+    EXPECT_TRUE (ahead.usesFloatingPointData);
+    EXPECT_EQ (ahead.lengthInSamples, length);
+
+    struct Range { juce::int64 start; int frames; };
+    const Range ranges[] = {
+        { 0, 64 }, { 8000, 500 },                       // inside one block
+        { 8190, 10 }, { 3 * 8192 - 1, 8194 },           // across blocks
+        { 0, 3 * 8192 },
+    };
+    for (const auto& r : ranges)
+    {
+        SCOPED_TRACE (testing::Message() << r.frames << " frames from " << r.start);
+        ahead.prefetch (r.start);   // as the player's seek does
+        ASSERT_TRUE (ahead.waitUntilReady (r.start, r.frames, 5000));
+        EXPECT_TRUE (equal (read (ahead, r.start, r.frames), read (*direct, r.start, r.frames)));
+    }
+
+    // near the end: the play position moves there first, as the player's prefetch does
+    ahead.prefetch (length - 1000);
+    ASSERT_TRUE (ahead.waitUntilReady (length - 1000, 1000, 5000));
+    EXPECT_TRUE (equal (read (ahead, length - 1000, 3000), read (*direct, length - 1000, 3000)))
+        << "past the end reads as silence from both";
+}
+
+TEST_F (ReadAhead, AReadNotInMemoryYetIsSilentAndDoesNotWaitForTheDisk)
+{
+    auto gated = std::make_unique<GatedReader> (openDirect());
+    auto& gate = *gated;
+    ReadAheadReader ahead (std::move (gated), thread);
+
+    // the disk does not answer: the read returns at once with zeros (a wait would hang here)
+    const auto early = read (ahead, 0, 512);
+    EXPECT_TRUE (silent (early));
+    EXPECT_FALSE (ahead.waitUntilReady (0, 1, 20));
+
+    gate.open();
+    ASSERT_TRUE (ahead.waitUntilReady (0, 512, 5000));
+    auto direct = openDirect();
+    EXPECT_TRUE (equal (read (ahead, 0, 512), read (*direct, 0, 512)));
+}
+
+TEST_F (ReadAhead, TheLoopStartStaysInMemoryWhilePlayingFarFromIt)
+{
+    auto direct = openDirect();
+    ReadAheadReader ahead (openDirect(), thread);
+    const juce::int64 loopStart = 1000, farAway = 150000;
+    ahead.keepResident (loopStart);
+
+    // playing beyond the first window replaces the blocks there, but not the loop's
+    for (juce::int64 position = 0; position < farAway; position += 4096)
+    {
+        ahead.prefetch (position);
+        ASSERT_TRUE (ahead.waitUntilReady (position, 4096, 5000));
+        read (ahead, position, 4096);
+    }
+
+    EXPECT_TRUE (ahead.waitUntilReady (loopStart, 8192, 0)) << "the loop's start was let go";
+    EXPECT_TRUE (equal (read (ahead, loopStart, 8192), read (*direct, loopStart, 8192)));
+}
+} // namespace
