@@ -84,6 +84,12 @@ protected:
         auto* device = devices->getCurrentAudioDevice();
         ASSERT_NE (device, nullptr);
         ASSERT_EQ (device->getTypeName(), "JACK");
+        // the device counts a channel once the server's notice of its connection has come
+        // in through the message loop, which on a busy machine takes a while
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (device->getActiveOutputChannels().countNumberOfSetBits() < 6
+               && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         ASSERT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 6);
         deviceRate = device->getCurrentSampleRate();
 
