@@ -73,7 +73,7 @@ class Program
 {
 public:
     Program (const Home& home, std::vector<std::string> arguments = {}, const char* display = nullptr,
-             bool withoutDisplay = false)
+             bool withoutDisplay = false, std::string executable = HALVORA_PROGRAM)
     {
         std::vector<std::string> environment;
         for (char** entry = environ; *entry != nullptr; ++entry)
@@ -88,15 +88,16 @@ public:
         else if (! withoutDisplay && std::getenv ("DISPLAY") != nullptr)
             environment.push_back (std::string ("DISPLAY=") + std::getenv ("DISPLAY"));
 
-        arguments.insert (arguments.begin(), HALVORA_PROGRAM);
-        int errorPipe[2];
-        if (pipe (errorPipe) != 0)
+        arguments.insert (arguments.begin(), executable);
+        // a file, not a pipe: a program that writes much would stall on a full pipe
+        errorFile = home.path / ("errors-" + std::to_string (++launches) + ".txt");
+        const int errorOutput = open (errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errorOutput < 0)
             return;
         pid = fork();
         if (pid == 0)
         {
-            dup2 (errorPipe[1], STDERR_FILENO);
-            close (errorPipe[0]);
+            dup2 (errorOutput, STDERR_FILENO);
             std::vector<char*> argv, envp;
             for (auto& a : arguments)
                 argv.push_back (a.data());
@@ -104,12 +105,10 @@ public:
             for (auto& e : environment)
                 envp.push_back (e.data());
             envp.push_back (nullptr);
-            execve (HALVORA_PROGRAM, argv.data(), envp.data());
+            execve (executable.c_str(), argv.data(), envp.data());
             _exit (127);
         }
-        close (errorPipe[1]);
-        errorOutput = errorPipe[0];
-        fcntl (errorOutput, F_SETFL, O_NONBLOCK);
+        close (errorOutput);
     }
 
     ~Program()
@@ -119,8 +118,6 @@ public:
             kill (pid, SIGKILL);
             waitpid (pid, nullptr, 0);
         }
-        if (errorOutput >= 0)
-            close (errorOutput);
     }
 
     bool isRunning()
@@ -142,20 +139,20 @@ public:
         return waitUntil ([this] { return ! isRunning(); }, timeOut) ? exitCode : -1;
     }
 
-    std::string errors()
+    std::string errors() const
     {
-        char buffer[4096];
-        for (ssize_t n; (n = read (errorOutput, buffer, sizeof (buffer))) > 0;)
-            errorText.append (buffer, (size_t) n);
-        return errorText;
+        std::ifstream in (errorFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
 private:
+    static inline int launches = 0;
     pid_t pid = -1;
-    int errorOutput = -1;
+    std::filesystem::path errorFile;
     bool exited = false;
     int exitCode = -1;
-    std::string errorText;
 };
 
 struct Geometry
@@ -220,8 +217,9 @@ public:
         return found;
     }
 
-    /** The window with this title once it has settled: JUCE maps a window of its own at the
-        screen's corner for some milliseconds while it builds the real one. */
+    /** The window with this title once it has settled and been drawn: JUCE maps windows of
+        its own at the screen's corner while it builds the real one, which it draws only once
+        its message loop runs. */
     Window waitForWindow (const std::string& name)
     {
         Window settled = 0;
@@ -238,8 +236,9 @@ public:
                 last = now;
                 since = std::chrono::steady_clock::now();
             }
-            return settled != 0 && std::chrono::steady_clock::now() - since > 300ms;
-        });
+            return settled != 0 && std::chrono::steady_clock::now() - since > 300ms
+                && capture (settled, 4, 4, 1, 1) != std::vector<unsigned long> { 0 };
+        }, 20s);
         return settled;
     }
 
@@ -260,6 +259,20 @@ public:
         if (XGetWMNormalHints (display, window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0)
             return { 0, 0 };
         return { hints.min_width, hints.min_height };
+    }
+
+    /** The window's pixels in an area, as 0xRRGGBB values, row by row. */
+    std::vector<unsigned long> capture (Window window, int x, int y, int width, int height)
+    {
+        std::vector<unsigned long> pixels;
+        if (auto* image = XGetImage (display, window, x, y, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap))
+        {
+            for (int row = 0; row < height; ++row)
+                for (int column = 0; column < width; ++column)
+                    pixels.push_back (XGetPixel (image, column, row) & 0xffffff);
+            XDestroyImage (image);
+        }
+        return pixels;
     }
 
     /** What a window manager does when the user drags the window's frame. */
@@ -393,4 +406,37 @@ TEST_F (ProgramTest, WithoutADisplayItSaysSoInOneLineAndFails)
         EXPECT_EQ (std::count (errors.begin(), errors.end(), '\n'), 1) << errors;
     }
     EXPECT_FALSE (std::filesystem::exists (home.settingsFile()));
+}
+
+TEST_F (ProgramTest, InstalledProgramFindsItsTranslationForTheHelpMenu)
+{
+    const auto prefix = home.path / "prefix";
+    ASSERT_EQ (std::system (("cmake --install \"" HALVORA_BUILD_DIR "\" --prefix \"" + prefix.string() + "\" >/dev/null").c_str()), 0);
+    for (const auto* installed : { "bin/tavro-halvora", "share/tavro-halvora/Localize/strings.trans",
+                                   "share/applications/tavro-halvora.desktop",
+                                   "share/icons/hicolor/256x256/apps/tavro-halvora.png" })
+        EXPECT_TRUE (std::filesystem::exists (prefix / installed)) << installed;
+
+    // the menu bar as drawn, with the pointer away from it
+    auto menuBar = [&] (const char* language) {
+        home.writeSettings (std::string ("  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n  <VALUE name=\"language\" val=\"")
+                            + language + "\"/>\n");
+        Program program (home, {}, nullptr, false, (prefix / "bin/tavro-halvora").string());
+        const auto window = screen.waitForWindow (programName);
+        xdotool ("mousemove 0 0");
+        std::this_thread::sleep_for (500ms);
+        auto pixels = window != 0 ? screen.capture (window, 0, 0, 400, 24) : std::vector<unsigned long> {};
+        screen.requestClose (window);
+        EXPECT_EQ (program.waitForExit(), 0) << program.errors();
+        return pixels;
+    };
+    const auto english = menuBar ("en");
+    const auto japanese = menuBar ("ja");
+    ASSERT_FALSE (english.empty());
+    EXPECT_NE (japanese, english);
+    // without the file the titles stay English, in the Japanese default typeface
+    std::filesystem::remove (prefix / "share/tavro-halvora/Localize/strings.trans");
+    const auto untranslated = menuBar ("ja");
+    ASSERT_FALSE (untranslated.empty());
+    EXPECT_NE (untranslated, japanese);
 }
