@@ -51,8 +51,7 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
     if (patches.empty())
         stream = std::move (opened);
     else
-        stream = std::make_unique<riff::PatchedInputStream> (std::move (opened),
-                                                             std::move (patches));
+        stream = std::make_unique<riff::PatchedInputStream> (std::move (opened), patches);
 
     // A short "fmt " chunk reads on into patched bytes: judge what JUCE will read.
     riff::readFormatFields (*layout, *stream);
@@ -71,6 +70,11 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
     }
 
     stream.release();  // the reader owns it now
+
+    // JUCE's reader was shown the cue lists as JUNK: their keys are read here, in linear time.
+    riff::PatchedInputStream cueStream (std::make_unique<juce::FileInputStream> (file),
+                                        std::move (patches));
+    riff::mergeCueMetadata (reader->metadataValues, riff::readCueMetadata (*layout, cueStream));
 
     // JUCE's reader leaves the raw iXML chunk out; the metadata reader and the output
     // metadata writer both take it from here.

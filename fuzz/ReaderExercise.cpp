@@ -2,6 +2,11 @@
 
 #include "engine/HVFile.h"
 #include "engine/RecordingMetadataReader.h"
+#include "engine/riff/PatchedInputStream.h"
+#include "engine/riff/RiffChunks.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <stdexcept>
 
@@ -20,6 +25,52 @@ struct CopyingDelegate : HVFileDelegate
         return channels;
     }
 };
+
+/** What differs between the recording's metadata and the metadata JUCE's reader makes when it
+    reads the cue lists itself (through the same patches otherwise); empty when nothing does. */
+juce::String cueMetadataDifference (const juce::File& recording, const juce::StringPairArray& ours)
+{
+    juce::FileInputStream scan (recording);
+    auto layout = riff::scanChunks (scan);
+
+    if (! layout)
+        return {};
+
+    auto patches = riff::juceReaderPatches (*layout, scan);
+    const auto hidesCueList = [&] (const riff::BytePatch& patch)
+    {
+        char id[4] = {};
+        scan.setPosition (patch.offset);
+        scan.read (id, 4);
+        return patch.bytes == std::vector<uint8_t> { 'J', 'U', 'N', 'K' }
+            && (std::memcmp (id, "cue ", 4) == 0 || std::memcmp (id, "LIST", 4) == 0);
+    };
+    patches.erase (std::remove_if (patches.begin(), patches.end(), hidesCueList), patches.end());
+
+    auto stream = std::make_unique<riff::PatchedInputStream> (std::make_unique<juce::FileInputStream> (recording),
+                                                              std::move (patches));
+    std::unique_ptr<juce::AudioFormatReader> juceReader (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+
+    if (juceReader == nullptr)
+        return "JUCE's reader rejects what ours accepts";
+
+    const auto& theirs = juceReader->metadataValues;
+    const auto ourSize = ours.size() - (ours.containsKey ("iXML") ? 1 : 0);
+
+    if (theirs.size() != ourSize)
+        return juce::String (ourSize) + " metadata keys, JUCE's reader makes " + juce::String (theirs.size());
+
+    for (int i = 0; i < theirs.size(); ++i)
+    {
+        const auto& key = theirs.getAllKeys()[i];
+
+        if (! ours.containsKey (key) || ours[key] != theirs.getAllValues()[i])
+            return "metadata key " + key + " is \"" + ours[key] + "\", JUCE's reader makes \""
+                 + theirs.getAllValues()[i] + "\"";
+    }
+
+    return {};
+}
 
 void pullAudio (HVFile& rec, juce::AudioBuffer<float>& buffer)
 {
@@ -49,6 +100,9 @@ juce::String exerciseReader (const juce::File& recording)
         if (audioBytes > recording.getSize())
             return "the reader claims " + juce::String (audioBytes) + " bytes of audio in a file of "
                  + juce::String (recording.getSize());
+
+        if (auto difference = cueMetadataDifference (recording, reader.metadataValues); difference.isNotEmpty())
+            return difference;
 
         volatile auto textLength = readIXMLText (reader).length();
         (void) textLength;

@@ -332,12 +332,17 @@ std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::Input
 
         const bool isXml = chunk.id == fourCC ("iXML") || chunk.id == fourCC ("axml");
 
-        // JUCE parses these only for its ASWG and ISRC keys, and its XML parser can loop
+        // JUCE parses XML chunks only for its ASWG and ISRC keys, and its XML parser can loop
         // forever on a damaged text: it sees them as JUNK. The raw iXML reaches the metadata
-        // through findIXmlChunk.
-        if (isXml && size > 0)
+        // through findIXmlChunk. Cue lists it would add to its metadata in n log n time:
+        // readCueMetadata reads them, through the same patches.
+        if ((isXml && size > 0) || (size > 0 && isReadByCueMetadata (chunk, stream)))
             headerPatches.push_back ({ chunk.headerOffset, { 'J', 'U', 'N', 'K' } });
-        else if (chunk.id == fourCC ("Trkn"))
+
+        if (isXml)
+            continue;
+
+        if (chunk.id == fourCC ("Trkn"))
             addTextPatches (textPatches, stream, chunk.dataOffset,
                             chunk.dataOffset + (int64_t) size);
         else if (chunk.id == fourCC ("bext"))

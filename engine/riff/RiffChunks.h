@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 /** Our own view of a WAV file's RIFF chunks, for what JUCE's WAV reader and writer leave out:
@@ -90,12 +91,30 @@ bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
     - a negative RF64 data size shows as 0, which JUCE would take as a negative length;
     - iXML and axml chunks show as JUNK: JUCE would parse them for ASWG and ISRC keys, which
       this program does not use, and its XML parser never returns on some damaged texts;
+    - cue chunks and adtl lists show as JUNK: readCueMetadata reads them instead;
     - a label, note or ltxt text that would run past the end of its list (a size too small
       makes JUCE read all the rest of the file) is cut at the list's end;
     - in every text that JUCE turns into a string (bext fields, labels, notes, LIST INFO
       values), each malformed UTF-8 sequence shows as "?" (see replaceMalformedUtf8).
     The stream is read to find them. */
 std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::InputStream& stream);
+
+/** The metadata keys and values that JUCE's WAV reader makes of cue chunks and adtl lists
+    ("NumCuePoints", "Cue0Offset", "CueLabel0Text", "NumCueLabels" ...). */
+using CueMetadata = std::unordered_map<juce::String, juce::String>;
+
+/** True for a cue chunk or an adtl list: readCueMetadata reads them. juceReaderPatches shows
+    those that are not empty to JUCE's reader as JUNK (its walk would end at an unknown chunk of
+    size 0, so it reads empty ones itself). */
+bool isReadByCueMetadata (const ChunkInfo& chunk, juce::InputStream& stream);
+
+/** The keys JUCE's reader would make of every cue chunk and adtl list of layout, read from the
+    patched stream it reads, with its calls, in linear time. */
+CueMetadata readCueMetadata (const ChunkLayout& layout, juce::InputStream& patchedStream);
+
+/** Puts cueKeys into the metadata JUCE's reader made with those chunks hidden, as if it had
+    read them itself ("MetaDataSource" included), in one pass. */
+void mergeCueMetadata (juce::StringPairArray& metadata, const CueMetadata& cueKeys);
 
 /** Replaces with "?" each byte of 0x80 or above that is not part of a well-formed UTF-8
     sequence: a lead with the continuation bytes it needs (1 to 3; 0xF0 and above count as

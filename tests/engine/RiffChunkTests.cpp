@@ -3,6 +3,7 @@
 #include "support/RiffTestWriter.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -19,12 +20,28 @@ std::optional<std::string> rawIXmlOf (const juce::MemoryBlock& wav)
     return chunk ? std::optional<std::string> (bytesOf (*chunk)) : std::nullopt;
 }
 
-std::vector<riff::BytePatch> patchesOf (const juce::MemoryBlock& wav)
+bool hidesCueList (const riff::BytePatch& patch, const juce::MemoryBlock& wav)
+{
+    const auto id = std::string (static_cast<const char*> (wav.getData()) + patch.offset, 4);
+    return patch.bytes == std::vector<uint8_t> { 'J', 'U', 'N', 'K' } && (id == "cue " || id == "LIST");
+}
+
+std::vector<riff::BytePatch> allPatchesOf (const juce::MemoryBlock& wav)
 {
     juce::MemoryInputStream in (wav, false);
     const auto layout = riff::scanChunks (in);
     EXPECT_TRUE (layout.has_value());
     return layout ? riff::juceReaderPatches (*layout, in) : std::vector<riff::BytePatch>();
+}
+
+/** The patches that keep JUCE's reader safe: without those that hide cue lists from it. */
+std::vector<riff::BytePatch> patchesOf (const juce::MemoryBlock& wav)
+{
+    auto patches = allPatchesOf (wav);
+    patches.erase (std::remove_if (patches.begin(), patches.end(),
+                                   [&wav] (const riff::BytePatch& p) { return hidesCueList (p, wav); }),
+                   patches.end());
+    return patches;
 }
 
 const riffTest::WavFormat pcm;
@@ -272,4 +289,27 @@ TEST (RiffChunks, PatchedStreamShowsThePatchesWhereverTheReadsFall)
     EXPECT_EQ (bytesOf (rest), "b45678z");
     EXPECT_TRUE (in.isExhausted());
     EXPECT_EQ (in.getTotalLength(), 10);
+}
+
+// JUCE would add their keys to its metadata in n log n time; readCueMetadata reads them.
+TEST (RiffChunks, CueListsShowAsJunkUnlessEmpty)
+{
+    const auto fmt = riffTest::formatChunk (pcm);
+    const auto data = riffTest::dataChunk (pcm, riffTest::rampFrames (3, 4));
+    const auto cues = riffTest::cueChunk ({ { 1, 2 } });
+    const auto labels = riffTest::labelListChunk ({ { 1, "x" } });
+    const auto info = riffTest::rawChunk ("LIST", std::string ("INFOIART\x02\0\0\0a\0", 14));
+    const auto emptyCue = riffTest::rawChunk ("cue ", "");
+
+    const auto wav = riffTest::buildWav ({ fmt, emptyCue, cues, info, labels, data });
+    const auto patches = allPatchesOf (wav);
+    std::vector<int64_t> hidden;
+    for (const auto& p : patches)
+        if (hidesCueList (p, wav))
+            hidden.push_back (p.offset);
+
+    const int64_t cueAt = 12 + 8 + 16 + 8;
+    const int64_t labelsAt = cueAt + 8 + (int64_t) cues.payload.getSize() + 8 + 14;
+    EXPECT_EQ (hidden, (std::vector<int64_t> { cueAt, labelsAt }));
+    EXPECT_EQ (patches.size(), 2u);
 }
