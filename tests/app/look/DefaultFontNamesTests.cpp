@@ -58,3 +58,49 @@ TEST (DefaultFontNames, EnglishAndUnknownAndAbsentLanguagesKeepTheLatinStandIns)
     for (auto* language : { "en", "fr", static_cast<const char*> (nullptr) })
         expectNamesForLanguage (language, FontStandIns::lucidaGrande, FontStandIns::timesNewRoman, FontStandIns::menlo);
 }
+
+// JUCE draws a character its typeface lacks as the same empty box for every character.
+TEST (DefaultFontNames, JapaneseLabelInTheDefaultFontDrawsItsOwnGlyphs)
+{
+    EXPECT_EXIT (
+        {
+            TemporaryHome home;
+            juce::ScopedJuceInitialiser_GUI juce;
+            juce::PropertiesFile::Options options;
+            options.applicationName = "TAVRO Halvora";
+            options.filenameSuffix = "settings";
+            appProperties->setStorageParameters (options);
+            appProperties->getUserSettings()->setValue (settingsKeys.language, "ja");
+            HVLookAndFeel lookAndFeel;
+            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+            auto drawn = [] (const char* utf8) {
+                juce::Label label ({}, juce::String (juce::CharPointer_UTF8 (utf8)));
+                label.setColour (juce::Label::textColourId, juce::Colours::white);
+                label.setFont (juce::Font (30.0f));
+                label.setBounds (0, 0, 60, 40);
+                return label.createComponentSnapshot (label.getLocalBounds());
+            };
+            auto litPixels = [] (const juce::Image& image) {
+                int lit = 0;
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x)
+                        lit += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+                return lit;
+            };
+            auto same = [] (const juce::Image& a, const juce::Image& b) {
+                for (int y = 0; y < a.getHeight(); ++y)
+                    for (int x = 0; x < a.getWidth(); ++x)
+                        if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                            return false;
+                return true;
+            };
+            const auto sun = drawn ("\xe6\x97\xa5");       // 日
+            const auto word = drawn ("\xe8\xaa\x9e");      // 語
+            const auto katakana = drawn ("\xe3\x83\x98");  // ヘ
+            const bool ok = litPixels (sun) > 40 && ! same (sun, word) && ! same (sun, katakana) && ! same (word, katakana);
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+            std::_Exit (ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
+}
