@@ -1,7 +1,9 @@
 // The real program on the tests' X display, driven like a user would: through its window's
 // close request, its keys and its resize corner. Plain Xlib here; JUCE's headers would clash.
+#include "support/OwnXServer.h"
+
 #include <gtest/gtest.h>
-// after gtest, whose own names the X headers' macros would hit
+// after gtest and JUCE, whose own names the X headers' macros would hit
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -321,9 +323,12 @@ int xdotool (const std::string& arguments)
 
 struct ProgramTest : ::testing::Test
 {
+    // a display of this process's own: other tests' windows would take the keys and the pointer
+    const bool ownDisplay = startOwnXServer();
+
     void SetUp() override
     {
-        ASSERT_TRUE (screen.isOpen()) << "these tests need an X display (scripts/run-tests starts Xvfb)";
+        ASSERT_TRUE (ownDisplay && screen.isOpen()) << "these tests need Xvfb";
         ASSERT_FALSE (anotherInstanceHoldsTheLock()) << "another " << programName << " is running on this machine";
     }
 
