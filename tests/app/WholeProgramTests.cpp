@@ -304,3 +304,53 @@ TEST_F (WholeProgram, TheApplicationMenuOpensFromTheMenuBar)
     juce::PopupMenu::dismissAllActiveMenus();
     dispatch();
 }
+
+TEST_F (WholeProgram, ABinauralRecordingEnablesOnlyItsModeAndADeletedOneShowsFileNotFound)
+{
+    const auto ears = folder.file ("ears.wav");
+    ASSERT_TRUE (writeTestRecording (ears, noiseSamples (2, recordingFrames, 0.25f), rate, "Rec Mode=Binaural;"));
+    const auto field = write ("field.wav", "Rec Mode=FuMa;");
+    view->browser->filesDropped ({ field.getFullPathName(), ears.getFullPathName() }, 40, 60);
+    dispatch (300);
+
+    auto& bar = *view->navBar;
+    EXPECT_FALSE (bar.stereoButton.isEnabled());
+    EXPECT_TRUE (bar.binauralButton.isEnabled());
+    EXPECT_TRUE (bar.binauralButton.getToggleState());
+    EXPECT_FALSE (bar.surroundButton.isEnabled());
+    EXPECT_FALSE (bar.customStereoButton.isEnabled());
+    EXPECT_TRUE (view->toolbar->picture.isShowing());
+    click (bar.surroundButton);
+    EXPECT_EQ (bar.getOutputMode(), codeOf (OutputMode::Binaural));
+
+    ASSERT_TRUE (field.deleteFile());
+    clickRow (0);
+    EXPECT_TRUE (view->missingFile->isShowing());
+    EXPECT_FALSE (view->missingFile->gettingStarted);
+    EXPECT_FALSE (view->toolbar->isShowing());
+    EXPECT_EQ (view->player.getFile(), nullptr);
+}
+
+TEST_F (WholeProgram, CommandKeysOpenFileInfoAndPreferences)
+{
+    const auto take = write ("walk.wav", "Rec Mode=FuMa;");
+    view->browser->filesDropped ({ take.getFullPathName() }, 40, 60);
+    dispatch (300);
+    click (*view->toolbar, 0.5f, 0.3f);
+
+    ASSERT_TRUE (xdotool ({ "key", "ctrl+i" }));
+    dispatch (300);
+    auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr) << "Ctrl+I opened nothing";
+    EXPECT_EQ (dialog->getName(), "File Info");
+    ASSERT_TRUE (xdotool ({ "key", "Escape" }));
+    dispatch (300);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    click (*view->toolbar, 0.5f, 0.3f);
+    ASSERT_TRUE (xdotool ({ "key", "ctrl+comma" }));
+    dispatch (300);
+    dialog = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr) << "Ctrl+comma opened nothing";
+    EXPECT_EQ (dialog->getName(), "Preferences");
+}

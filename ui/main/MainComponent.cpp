@@ -108,6 +108,7 @@ MainComponent::~MainComponent()
     shutdownAudio();
     missingFile.reset();
     browser.reset();
+    player.removeChangeListener (toolbar.get());
     toolbar.reset();
     navBar.reset();
     if (getExportDialogs() == &exportDialogs)
