@@ -20,6 +20,7 @@
 #include "ui/toolbar/ToolbarComponent.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 // The whole program in its window, on an X server of this test's own and the 48 kHz JACK
 // dummy server of scripts/with-jack, driven by xdotool as a person would; what leaves the
@@ -75,6 +76,10 @@ protected:
         window = std::make_unique<MainWindow> ("TAVRO Halvora");
         view = dynamic_cast<MainComponent*> (window->getContentComponent());
         ASSERT_NE (view, nullptr);
+        ASSERT_TRUE (waitFor ([&] { return window->isShowing() && view->missingFile->isShowing(); }));
+        ASSERT_TRUE (waitFor ([&] { return view->deviceManager.getCurrentAudioDevice() != nullptr
+                                           && view->deviceManager.getCurrentAudioDevice()->isPlaying(); }))
+            << "the program's JACK device did not start";
         dispatch (300);
 
         capture = std::make_unique<JackCaptureClient> (jackServer(), 6, captureFrames);
@@ -91,6 +96,24 @@ protected:
     }
 
     static void dispatch (int ms = 150) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    /** Runs the message loop until done() holds or 10 s have passed (a busy machine is slow to
+        deliver the X server's events); returns done(). */
+    static bool waitFor (const std::function<bool()>& done)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (! done() && juce::Time::getMillisecondCounter() < deadline)
+            dispatch (10);
+        return done();
+    }
+
+    /** Drops the files on the library list and waits for the last one to open. */
+    void drop (const juce::StringArray& files)
+    {
+        view->browser->filesDropped (files, 40, 60);
+        ASSERT_TRUE (waitFor ([&] { return view->player.getMediaInfo().path == files[files.size() - 1]; }));
+        dispatch();
+    }
 
     /** Clicks the middle of c (or the point at fraction fx, fy of it) on the X server. */
     static void click (juce::Component& c, float fx = 0.5f, float fy = 0.5f)
@@ -114,6 +137,7 @@ protected:
             dispatch (30);
         }
         ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+        waitFor ([] { return ! juce::Desktop::getInstance().getMainMouseSource().isDragging(); });
         dispatch();
     }
 
@@ -134,6 +158,7 @@ protected:
         const auto area = list.getScreenBounds();
         ASSERT_TRUE (xdotool ({ "mousemove", juce::String (area.getX() + 40), juce::String (area.getY() + rowArea.getCentreY()),
                                 "click", "1" }));
+        ASSERT_TRUE (waitFor ([&] { return list.getSelectedRow() == row; }));
         dispatch (300);
     }
 
@@ -142,11 +167,13 @@ protected:
     {
         capture->start();
         click (view->toolbar->playButton);
+        ASSERT_TRUE (waitFor ([&] { return view->player.isPlaying(); })) << "the play click was not taken";
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
         while (capture->framesCaptured() < captureFrames && juce::Time::getMillisecondCounter() < deadline)
             dispatch (10);
         capture->stop();
         click (view->toolbar->playButton);
+        waitFor ([&] { return ! view->player.isPlaying(); });
         ASSERT_GE (capture->framesCaptured(), captureFrames) << "the device stopped delivering";
         ASSERT_FALSE (view->player.isPlaying());
     }
@@ -201,8 +228,7 @@ TEST_F (WholeProgram, ADroppedRecordingPlaysAsTheChainRendersItAndAModeClickChan
 {
     const auto first = write ("take one.wav", "Rec Mode=FuMa;");
     const auto second = write ("take two.wav", "Rec Mode=FuMa;");
-    view->browser->filesDropped ({ first.getFullPathName(), second.getFullPathName() }, 40, 60);
-    dispatch (300);
+    drop ({ first.getFullPathName(), second.getFullPathName() });
     ASSERT_TRUE (view->toolbar->isShowing());
     ASSERT_EQ (view->player.getMediaInfo().path, second.getFullPathName());
 
@@ -213,7 +239,7 @@ TEST_F (WholeProgram, ADroppedRecordingPlaysAsTheChainRendersItAndAModeClickChan
         EXPECT_EQ (capture->channel (c)[1000], 0.0f);
 
     click (view->navBar->binauralButton);
-    EXPECT_EQ (view->navBar->getOutputMode(), codeOf (OutputMode::Binaural));
+    ASSERT_TRUE (waitFor ([&] { return view->toolbar->outputMode == codeOf (OutputMode::Binaural); }));
     clickRow (0);
     ASSERT_EQ (view->player.getMediaInfo().path, first.getFullPathName());
     playAndCapture();
@@ -222,6 +248,7 @@ TEST_F (WholeProgram, ADroppedRecordingPlaysAsTheChainRendersItAndAModeClickChan
     EXPECT_GT (differenceFrom (stereo, 2), 1e-2f) << "the mode click changed nothing that is heard";
 
     click (view->navBar->surroundButton);
+    ASSERT_TRUE (waitFor ([&] { return view->toolbar->outputMode == codeOf (OutputMode::Surround); }));
     clickRow (1);
     playAndCapture();
     EXPECT_LT (differenceFrom (offline (codeOf (AmbiFormat::FuMa), codeOf (OutputMode::Surround)), 6), 1e-5f);
@@ -231,8 +258,7 @@ TEST_F (WholeProgram, TheHorizontalSliderTurnsTheSoundFieldAsTheEngineSays)
 {
     const auto first = write ("north.wav", "Rec Mode=FuMa;");
     const auto second = write ("south.wav", "Rec Mode=FuMa;");
-    view->browser->filesDropped ({ first.getFullPathName(), second.getFullPathName() }, 40, 60);
-    dispatch (300);
+    drop ({ first.getFullPathName(), second.getFullPathName() });
 
     auto& slider = view->toolbar->horizontalSlider;
     ASSERT_TRUE (slider.isShowing());
@@ -251,8 +277,7 @@ TEST_F (WholeProgram, TheHorizontalSliderTurnsTheSoundFieldAsTheEngineSays)
 TEST_F (WholeProgram, TrimMarksDraggedThenExportWritesTheMarkedRange)
 {
     const auto take = write ("walk.wav", "Rec Mode=FuMa;");
-    view->browser->filesDropped ({ take.getFullPathName() }, 40, 60);
-    dispatch (300);
+    drop ({ take.getFullPathName() });
 
     auto& trimmer = view->toolbar->trimmer;
     const auto area = trimmer.getScreenBounds();
@@ -299,7 +324,7 @@ TEST_F (WholeProgram, TheApplicationMenuOpensFromTheMenuBar)
     ASSERT_NE (menuBar, nullptr);
     const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
     click (*menuBar, 0.05f, 0.5f);
-    dispatch (300);
+    waitFor ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; });
     EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << "no menu opened";
     juce::PopupMenu::dismissAllActiveMenus();
     dispatch();
@@ -310,8 +335,8 @@ TEST_F (WholeProgram, ABinauralRecordingEnablesOnlyItsModeAndADeletedOneShowsFil
     const auto ears = folder.file ("ears.wav");
     ASSERT_TRUE (writeTestRecording (ears, noiseSamples (2, recordingFrames, 0.25f), rate, "Rec Mode=Binaural;"));
     const auto field = write ("field.wav", "Rec Mode=FuMa;");
-    view->browser->filesDropped ({ field.getFullPathName(), ears.getFullPathName() }, 40, 60);
-    dispatch (300);
+    drop ({ field.getFullPathName(), ears.getFullPathName() });
+    ASSERT_TRUE (waitFor ([&] { return view->navBar->binauralButton.getToggleState(); }));
 
     auto& bar = *view->navBar;
     EXPECT_FALSE (bar.stereoButton.isEnabled());
@@ -334,22 +359,21 @@ TEST_F (WholeProgram, ABinauralRecordingEnablesOnlyItsModeAndADeletedOneShowsFil
 TEST_F (WholeProgram, CommandKeysOpenFileInfoAndPreferences)
 {
     const auto take = write ("walk.wav", "Rec Mode=FuMa;");
-    view->browser->filesDropped ({ take.getFullPathName() }, 40, 60);
-    dispatch (300);
+    drop ({ take.getFullPathName() });
     click (*view->toolbar, 0.5f, 0.3f);
 
     ASSERT_TRUE (xdotool ({ "key", "ctrl+i" }));
-    dispatch (300);
+    waitFor ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; });
     auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (dialog, nullptr) << "Ctrl+I opened nothing";
     EXPECT_EQ (dialog->getName(), "File Info");
     ASSERT_TRUE (xdotool ({ "key", "Escape" }));
-    dispatch (300);
+    waitFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     click (*view->toolbar, 0.5f, 0.3f);
     ASSERT_TRUE (xdotool ({ "key", "ctrl+comma" }));
-    dispatch (300);
+    waitFor ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; });
     dialog = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (dialog, nullptr) << "Ctrl+comma opened nothing";
     EXPECT_EQ (dialog->getName(), "Preferences");

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <cerrno>
 #include <csignal>
+#include <string>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +20,15 @@ inline bool startOwnXServer()
 
         Server()
         {
+            for (int attempt = 0; attempt < 3 && ! running; ++attempt)
+                running = start();
+        }
+
+        bool start()
+        {
             int fds[2];
             if (pipe (fds) != 0)
-                return;
+                return false;
             pid = fork();
             if (pid == 0)
             {
@@ -31,13 +39,31 @@ inline bool startOwnXServer()
                 _exit (127);
             }
             close (fds[1]);
-            char number[32] = {};
-            const auto got = read (fds[0], number, sizeof (number) - 1);
+
+            // the server writes its display number and a line end once it is ready
+            std::string number;
+            char c = 0;
+            while (pid > 0 && number.find ('\n') == std::string::npos)
+            {
+                const auto got = read (fds[0], &c, 1);
+                if (got == 1)
+                    number += c;
+                else if (! (got < 0 && errno == EINTR))
+                    break;
+            }
             close (fds[0]);
-            if (pid < 0 || got <= 0)
-                return;
+            if (pid < 0 || number.find ('\n') == std::string::npos)
+            {
+                if (pid > 0)
+                {
+                    kill (pid, SIGTERM);
+                    waitpid (pid, nullptr, 0);
+                }
+                pid = -1;
+                return false;
+            }
             setenv ("DISPLAY", (":" + juce::String (number).trim()).toRawUTF8(), 1);
-            running = true;
+            return true;
         }
 
         ~Server()

@@ -84,16 +84,18 @@ TEST_F (Commands, FullScreenTwiceGoesIntoKioskModeAndBack)
     ASSERT_NE (view, nullptr);
     EXPECT_EQ (view->ownerWindow, &window);
     dispatch();
+    const juce::ApplicationCommandTarget::InvocationInfo fullScreen (AppCommandID::toggleFullscreen);
 
-    EXPECT_TRUE (getCommandManager().invokeDirectly (AppCommandID::toggleFullscreen, false));
+    EXPECT_TRUE (view->perform (fullScreen));
     dispatch();
     EXPECT_EQ (juce::Desktop::getInstance().getKioskModeComponent(), &window);
     EXPECT_TRUE (infoFor (*view, 0x1100).flags & juce::ApplicationCommandInfo::isTicked);
 
-    EXPECT_TRUE (getCommandManager().invokeDirectly (AppCommandID::toggleFullscreen, false));
+    EXPECT_TRUE (view->perform (fullScreen));
     dispatch();
     EXPECT_EQ (juce::Desktop::getInstance().getKioskModeComponent(), nullptr);
     EXPECT_FALSE (infoFor (*view, 0x1100).flags & juce::ApplicationCommandInfo::isTicked);
+    juce::Desktop::getInstance().setKioskModeComponent (nullptr, true);
 }
 
 TEST_F (Commands, FileInfoOpensNothingWithoutARecordingOrWhenItsFileHasGone)
