@@ -55,7 +55,8 @@ NavBarComponent::NavBarComponent (juce::AudioDeviceManager* manager) : deviceMan
         };
     }
 
-    if (deviceManager != nullptr)
+    // with no device open the manager names none: the button keeps "No Device"
+    if (deviceManager != nullptr && deviceManager->getAudioDeviceSetup().outputDeviceName.isNotEmpty())
         deviceButton.setButtonText (deviceManager->getAudioDeviceSetup().outputDeviceName);
 
     stereoButton.triggerClick();
