@@ -138,13 +138,20 @@ public:
     static bool haveDisplay() { return std::getenv ("DISPLAY") != nullptr; }
 
     std::atomic<long> framesDrawn { 0 };
+    float drawnViewMatrix[16] {};
 
 protected:
     void renderOpenGL() override
     {
         using namespace juce::gl;
         const bool readThisFrame = wanted.load();
-        SphereComponent::renderOpenGL();
+        {
+            // The driver reads the matrices where ThreadSanitizer cannot see: read them here too,
+            // under the scene's lock, so that a writer that skips the lock is reported.
+            const juce::ScopedLock lock (scene.sceneLock);
+            SphereComponent::renderOpenGL();
+            std::copy (scene.viewMatrix, scene.viewMatrix + 16, drawnViewMatrix);
+        }
         ++framesDrawn;
         if (! readThisFrame || captured)
             return;

@@ -12,6 +12,13 @@ TEST (SphereThreadSafety, MessageThreadChangesTheSceneWhileTheRenderThreadDraws)
     ASSERT_TRUE (CapturingSphere::haveDisplay()) << "needs an X display: scripts/run-tests starts Xvfb";
     juce::ScopedJuceInitialiser_GUI juce;
     CapturingSphere sphere (296, 296);
+    // A frame that paints components runs under the message manager's lock, which would hide a
+    // writer that skips the scene's lock: here no frame paints components.
+    auto* context = juce::OpenGLContext::getContextAttachedTo (sphere);
+    ASSERT_NE (context, nullptr);
+    sphere.setVisible (false);
+    context->setComponentPaintingEnabled (false);
+    ASSERT_TRUE (sphere.show());
 
     for (int round = 0; round < 2; ++round)
     {
