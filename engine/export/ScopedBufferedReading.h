@@ -5,7 +5,7 @@
 /** While it lives, the reader reads its stream through a large buffer: an export or conversion
     reads the file front to back, and JUCE's WAV reader would otherwise ask the file for a few
     kilobytes at a time. The reader's own stream is put back (and still owned by the reader)
-    when this goes. Only the thread that reads may hold one. */
+    when this goes. The reader is then read by one thread at a time, as before. */
 class ScopedBufferedReading
 {
 public:
