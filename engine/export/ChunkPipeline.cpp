@@ -42,21 +42,34 @@ struct Progress
 };
 } // namespace
 
+namespace
+{
+int framesPerChunkFor (const ChunkPipeline::Shape& shape) noexcept
+{
+    constexpr juce::int64 budgetBytes = 2 << 20;
+    const juce::int64 floatsPerFrame = shape.inputChannels + shape.inputFrameWidth
+                                     + shape.outputFrameWidth + shape.outputChannels;
+    const auto frames = budgetBytes / (juce::int64) sizeof (float) / std::max<juce::int64> (1, floatsPerFrame);
+    return (int) juce::jlimit<juce::int64> (64, ChunkPipeline::maxChunkFrames, frames / 64 * 64);
+}
+} // namespace
+
 ChunkPipeline::ChunkPipeline (Shape shape, int chunksInFlight)
-    : chunks ((size_t) chunksInFlight)
+    : framesPerChunk (framesPerChunkFor (shape)), chunks ((size_t) chunksInFlight)
 {
     for (auto& chunk : chunks)
     {
-        chunk.input.setSize (shape.inputChannels, chunkFrames);
-        chunk.inputFrames.resize ((size_t) (shape.inputFrameWidth * chunkFrames));
-        chunk.outputFrames.resize ((size_t) (shape.outputFrameWidth * chunkFrames));
-        chunk.output.setSize (shape.outputChannels, chunkFrames);
+        chunk.input.setSize (shape.inputChannels, framesPerChunk);
+        chunk.inputFrames.resize ((size_t) shape.inputFrameWidth * (size_t) framesPerChunk);
+        chunk.outputFrames.resize ((size_t) shape.outputFrameWidth * (size_t) framesPerChunk);
+        chunk.output.setSize (shape.outputChannels, framesPerChunk);
     }
 }
 
 bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const ProcessStage& process,
                          const WriteStage& write)
 {
+    const juce::int64 chunkFrames = framesPerChunk;
     const auto numChunks = (length + chunkFrames - 1) / chunkFrames;
     const auto inFlight = (juce::int64) chunks.size();
     Progress progress;

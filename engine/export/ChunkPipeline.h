@@ -12,8 +12,10 @@
 class ChunkPipeline
 {
 public:
-    /** A multiple of the kernels' 64-frame block, so blocks never straddle two chunks. */
-    static constexpr int chunkFrames = 16384;
+    /** Chunks hold a multiple of the kernels' 64-frame block, so blocks never straddle two
+        chunks: this many frames, or fewer for recordings of very many channels, so that a
+        chunk's buffers stay within about 2 MiB (see chunkFrames). */
+    static constexpr int maxChunkFrames = 16384;
 
     /** Room for one chunk at every step: the channels read, the same frames interleaved for
         the kernels, their interleaved results, and the channels to write. Which of them a
@@ -21,10 +23,10 @@ public:
     struct Chunk
     {
         juce::int64 position = 0;  // first frame, counted from the start of the run
-        int numFrames = 0;         // chunkFrames, or less for the last chunk
+        int numFrames = 0;         // chunkFrames(), or less for the last chunk
         juce::AudioBuffer<float> input;
-        std::vector<float> inputFrames;   // chunkFrames frames of inputFrameWidth floats
-        std::vector<float> outputFrames;  // chunkFrames frames of outputFrameWidth floats
+        std::vector<float> inputFrames;   // chunkFrames() frames of inputFrameWidth floats
+        std::vector<float> outputFrames;  // chunkFrames() frames of outputFrameWidth floats
         juce::AudioBuffer<float> output;
     };
 
@@ -40,6 +42,9 @@ public:
     /** Allocates every chunk's buffers; throws std::bad_alloc when it cannot. */
     explicit ChunkPipeline (Shape shape, int chunksInFlight = 4);
 
+    /** Frames per chunk, a multiple of 64 from 64 to maxChunkFrames. */
+    int chunkFrames() const noexcept { return framesPerChunk; }
+
     /** Runs frames 0 .. length - 1 through the three stages. Returns false when a write failed
         or the read or write stage threw: no chunk after it is written, though the process stage
         may have run up to chunksInFlight chunks further. An exception of the process stage, or
@@ -48,6 +53,7 @@ public:
               const WriteStage& write);
 
 private:
+    int framesPerChunk;
     std::vector<Chunk> chunks;
 
     JUCE_DECLARE_NON_COPYABLE (ChunkPipeline)

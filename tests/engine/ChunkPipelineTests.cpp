@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int chunk = ChunkPipeline::chunkFrames;
+constexpr int chunk = ChunkPipeline::maxChunkFrames;
 
 ChunkPipeline::Shape oneChannel() { return { 1, 1, 1, 1 }; }
 
@@ -76,6 +76,21 @@ TEST (ChunkPipeline, EveryFrameGoesThroughTheStagesInOrderAndProcessingStaysOnTh
             EXPECT_EQ (run.processThread, std::this_thread::get_id());
         }
     }
+}
+
+TEST (ChunkPipeline, RecordingsOfVeryManyChannelsGetShorterChunks)
+{
+    EXPECT_EQ (ChunkPipeline (oneChannel(), 1).chunkFrames(), chunk);
+    EXPECT_EQ (ChunkPipeline ({ 6, 4, 6, 6 }, 1).chunkFrames(), chunk);
+    EXPECT_EQ (ChunkPipeline ({ 300, 4, 6, 6 }, 1).chunkFrames(), 1600);  // 2 MiB / 316 floats, in 64s
+    EXPECT_EQ (ChunkPipeline ({ 5760, 4, 6, 6 }, 1).chunkFrames(), 64);
+
+    ChunkPipeline wide ({ 300, 1, 1, 1 }, 2);
+    CountingRun run;
+    EXPECT_TRUE (wide.run (10000, run.read(), run.process(), run.write()));
+    ASSERT_EQ (run.written.size(), (size_t) 10000);
+    EXPECT_EQ (run.written.back(), 2.0f * 9999);
+    EXPECT_EQ (run.processedPositions[1], (juce::int64) wide.chunkFrames());
 }
 
 TEST (ChunkPipeline, AFailedWriteStopsTheRunWithNothingWrittenAfterIt)
