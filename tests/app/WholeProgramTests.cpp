@@ -52,6 +52,25 @@ struct ProgramEnvironment
     bool xServerRunning = false;
 };
 
+/** The output ports on the server whose names match the pattern (a regular expression). */
+int portsMatching (const juce::String& serverName, const char* pattern)
+{
+    jack_status_t status {};
+    auto* probe = jack_client_open ("halvora-port-probe", (jack_options_t) (JackNoStartServer | JackServerName),
+                                    &status, serverName.toRawUTF8());
+    if (probe == nullptr)
+        return -1;
+    int count = 0;
+    if (const char** ports = jack_get_ports (probe, pattern, nullptr, 0))
+    {
+        while (ports[count] != nullptr)
+            ++count;
+        jack_free (ports);
+    }
+    jack_client_close (probe);
+    return count;
+}
+
 /** The export's dialogs with the save dialog answered; the progress window is JUCE's. */
 struct AnsweredExportDialogs : JuceExportDialogs
 {
@@ -70,6 +89,12 @@ protected:
         ASSERT_TRUE (started.xServerRunning) << "Xvfb did not start";
         ASSERT_TRUE (jackServer().isNotEmpty()) << "run through scripts/with-jack";
         ASSERT_TRUE (JackCaptureClient::serverReachable (jackServer()));
+        // the previous test's program may still be leaving the server; a second "JUCEJack"
+        // would be renamed and the capture would listen to the wrong one
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (portsMatching (jackServer(), "^JUCEJack") > 0 && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (20);
+        ASSERT_EQ (portsMatching (jackServer(), "^JUCEJack"), 0) << "another JUCE program is on the server";
         settings.user().setValue (settingsKeys.libraryPath, folder.file ("library").getFullPathName() + "/");
         settings.user().setValue (settingsKeys.notifyNewApp, false);
 
@@ -82,6 +107,7 @@ protected:
             << "the program's JACK device did not start";
         dispatch (300);
 
+        ASSERT_EQ (portsMatching (jackServer(), "^JUCEJack:out_"), 6) << "the program's outputs are not JUCEJack:out_k";
         capture = std::make_unique<JackCaptureClient> (jackServer(), 6, captureFrames);
         ASSERT_TRUE (capture->isOpen());
         ASSERT_TRUE (capture->connectFrom ("JUCEJack")) << "the program's output is not JUCEJack:out_k";
