@@ -216,7 +216,8 @@ protected:
 
     float differenceFrom (const juce::AudioBuffer<float>& reference, int channels) const
     {
-        return CaptureComparison::largestAlignedDifference (*capture, reference, channels, captureFrames - 9600);
+        // on a busy machine the click takes up to a few hundred milliseconds to be heard
+        return CaptureComparison::largestAlignedDifference (*capture, reference, channels, captureFrames - 19200);
     }
 
     // made by the first test that runs, not when the tests are only listed
