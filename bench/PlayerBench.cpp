@@ -93,7 +93,7 @@ static void mainComponentCallbackBinaural96kOn48k (benchmark::State& state)
 
     TestFolder folder;
     const auto file = folder.file ("bench.wav");
-    if (! writeTestRecording (file, noiseSamples (4, 96000 * 10, 0.25f), 96000.0, "Rec Mode=FuMa;"))
+    if (! writeTestRecording (file, noiseSamples (4, 96000 * 3, 0.25f), 96000.0, "Rec Mode=FuMa;"))
     {
         state.SkipWithError ("could not write the recording");
         return;

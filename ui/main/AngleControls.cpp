@@ -18,9 +18,9 @@ void applyAngleControls (ToolbarComponent& toolbar, AngleControls state)
     const bool left = state == AngleControls::leftPair;
     const bool right = state == AngleControls::rightPair;
 
-    for (juce::Component* c : { (juce::Component*) &toolbar.horizontalSlider, (juce::Component*) &toolbar.verticalSlider,
-                                (juce::Component*) &toolbar.rollSlider, (juce::Component*) &toolbar.rollBackground,
-                                (juce::Component*) &toolbar.rollValue, (juce::Component*) &toolbar.rollCaption })
+    for (auto* c : std::initializer_list<juce::Component*> { &toolbar.horizontalSlider, &toolbar.verticalSlider,
+                                                             &toolbar.rollSlider, &toolbar.rollBackground,
+                                                             &toolbar.rollValue, &toolbar.rollCaption })
         c->setVisible (rotation);
     toolbar.leftAzimuthSlider.setVisible (left);
     toolbar.leftElevationSlider.setVisible (left);
