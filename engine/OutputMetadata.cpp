@@ -1,12 +1,12 @@
 #include "engine/OutputMetadata.h"
 
 #include "engine/AmbiFormat.h"
+#include "engine/CueKeyName.h"
 #include "engine/HVFile.h"
 #include "engine/MetadataContents.h"
 #include "engine/RecordingMetadataReader.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <array>
 
 namespace outputMetadata
 {
@@ -296,96 +296,113 @@ juce::String rewriteDescription (const juce::String& description, int32_t output
 void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoint>& cues,
                        juce::int64 start, juce::int64 end)
 {
-    // The edits are gathered by hash and the array rebuilt once, in one pass: set and remove
-    // scan every key each, and JUCE's addMap sorts them.
-    const auto normalised = [&metadata] (const juce::String& key)
-    {
-        return metadata.getIgnoresCase() ? key.toLowerCase() : key;
-    };
-
-    struct Edit { juce::String key, value; bool used = false; };
-    std::vector<Edit> edits;
-    std::unordered_map<juce::String, size_t> editOf;
-    std::unordered_set<juce::String> removed;
-
-    const auto set = [&] (const juce::String& key, const juce::String& value)
-    {
-        const auto [at, added] = editOf.try_emplace (normalised (key), edits.size());
-        if (added)
-            edits.push_back ({ key, value });
-        else
-            edits[at->second].value = value;
-    };
-
-    int kept = 0;
+    // One pass over the keys, each edited, dropped or kept where it is; set and remove would
+    // scan every key each, and JUCE's addMap sorts them all.
+    std::vector<const CuePoint*> kept;
 
     for (const auto& cue : cues)
+        if ((juce::int64) cue.offset >= start && (juce::int64) cue.offset <= end)
+            kept.push_back (&cue);
+
+    const bool ignoreCase = metadata.getIgnoresCase();
+    const auto same = [ignoreCase] (const juce::String& key, const char* name)
     {
-        const auto offset = (juce::int64) cue.offset;
+        return ignoreCase ? key.equalsIgnoreCase (name) : key == name;
+    };
 
-        if (offset < start || offset > end)
-            continue;
-
-        const auto index = juce::String (kept);
-        const auto identifier = juce::String (kept + 1);
-        set ("Cue" + index + "Identifier", identifier);
-        set ("Cue" + index + "Offset", juce::String ((juce::uint32) (offset - start)));
-        set ("CueLabel" + index + "Text", juce::String::fromUTF8 (cue.label.c_str()));
-        // The labl chunk names its cue by identifier: it must follow the renumbering.
-        set ("CueLabel" + index + "Identifier", identifier);
-        ++kept;
-    }
-
-    set ("NumCuePoints", juce::String (kept));
-    set ("NumCueLabels", juce::String (kept));
-
-    for (auto i = (size_t) kept; i < cues.size(); ++i)
+    // The fields of a kept point, in the order in which missing ones are added.
+    enum Field { identifier, offset, labelText, labelIdentifier, numFields };
+    const auto newValue = [&] (size_t index, int field) -> juce::String
     {
-        const auto cue = "Cue" + juce::String ((int) i);
-        const auto label = "CueLabel" + juce::String ((int) i);
+        switch (field)
+        {
+            case identifier:
+            case labelIdentifier:  return juce::String ((int) index + 1);  // labels follow the renumbering
+            case offset:           return juce::String ((juce::uint32) ((juce::int64) kept[index]->offset - start));
+            default:               return juce::String::fromUTF8 (kept[index]->label.c_str());
+        }
+    };
+    const auto fieldOf = [&] (const CueKeyName& name) -> int
+    {
+        if (! name.label && name.isField ("Identifier", ignoreCase))  return identifier;
+        if (! name.label && name.isField ("Offset", ignoreCase))      return offset;
+        if (name.label && name.isField ("Text", ignoreCase))          return labelText;
+        if (name.label && name.isField ("Identifier", ignoreCase))    return labelIdentifier;
+        return numFields;
+    };
+    const auto isPointField = [&] (const CueKeyName& name)
+    {
+        if (name.label)
+            return name.isField ("Identifier", ignoreCase) || name.isField ("Text", ignoreCase);
 
-        for (const auto* suffix : { "Identifier", "Order", "ChunkID", "ChunkStart", "BlockStart", "Offset" })
-            removed.insert (normalised (cue + suffix));
+        for (const auto* field : { "Identifier", "Order", "ChunkID", "ChunkStart", "BlockStart", "Offset" })
+            if (name.isField (field, ignoreCase))
+                return true;
 
-        removed.insert (normalised (label + "Identifier"));
-        removed.insert (normalised (label + "Text"));
-    }
+        return false;
+    };
 
-    // The other keys keep their places; keys the source lacked follow them.
     const auto& oldKeys = metadata.getAllKeys();
     const auto& oldValues = metadata.getAllValues();
     juce::StringArray keys, values;
-    keys.ensureStorageAllocated (oldKeys.size() + (int) edits.size());
-    values.ensureStorageAllocated (oldKeys.size() + (int) edits.size());
+    keys.ensureStorageAllocated (oldKeys.size() + 4 * (int) kept.size() + 2);
+    values.ensureStorageAllocated (oldKeys.size() + 4 * (int) kept.size() + 2);
+    std::vector<std::array<bool, numFields>> written (kept.size(), { false, false, false, false });
+    bool countWritten = false, labelCountWritten = false;
+    const auto count = juce::String ((int) kept.size());
 
     for (int i = 0; i < oldKeys.size(); ++i)
     {
-        const auto key = normalised (oldKeys[i]);
+        const auto& key = oldKeys[i];
+        auto value = oldValues[i];
 
-        if (const auto edit = editOf.find (key); edit != editOf.end())
+        if (same (key, "NumCuePoints") || same (key, "NumCueLabels"))
         {
-            auto& e = edits[edit->second];
-            if (! e.used)
+            (same (key, "NumCuePoints") ? countWritten : labelCountWritten) = true;
+            value = count;
+        }
+        else if (const auto name = parseCueKeyName (key, ignoreCase, cues.size()))
+        {
+            if (name->index >= kept.size())
             {
-                keys.add (oldKeys[i]);
-                values.add (e.value);
-                e.used = true;
+                if (isPointField (*name))
+                    continue;  // a point no longer there
+            }
+            else if (const auto field = fieldOf (*name); field != numFields)
+            {
+                value = newValue (name->index, field);
+                written[name->index][(size_t) field] = true;
             }
         }
-        else if (removed.count (key) == 0)
+
+        keys.add (key);
+        values.add (value);
+    }
+
+    const char* const formats[] = { "Cue%Identifier", "Cue%Offset", "CueLabel%Text", "CueLabel%Identifier" };
+
+    for (size_t index = 0; index < kept.size(); ++index)
+    {
+        for (int field = 0; field < numFields; ++field)
         {
-            keys.add (oldKeys[i]);
-            values.add (oldValues[i]);
+            if (! written[index][(size_t) field])
+            {
+                keys.add (juce::String (formats[field]).replace ("%", juce::String ((int) index)));
+                values.add (newValue (index, field));
+            }
         }
     }
 
-    for (const auto& e : edits)
+    if (! countWritten)
     {
-        if (! e.used)
-        {
-            keys.add (e.key);
-            values.add (e.value);
-        }
+        keys.add ("NumCuePoints");
+        values.add (count);
+    }
+
+    if (! labelCountWritten)
+    {
+        keys.add ("NumCueLabels");
+        values.add (count);
     }
 
     replaceMetadataContents (metadata, std::move (keys), std::move (values));

@@ -1,10 +1,13 @@
 #include "engine/RecordingMetadataReader.h"
 
 #include "engine/AmbiFormat.h"
+#include "engine/CueKeyName.h"
 #include "engine/riff/RiffChunks.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 #include <string>
 #include <unordered_map>
 
@@ -157,60 +160,79 @@ void readLegacyFormat (const juce::AudioFormatReader& reader, const juce::String
     info.format = legacyFormat (itemValue (history, "Ambisonics="), info.numChannels, second);
 }
 
-/** getValue and containsKey of a StringPairArray, by hash: a cue list of thousands of points
-    would otherwise scan every key for each of its lookups (a minute for 8000 points). */
-class MetadataLookup
+/** The cue keys of a metadata array, gathered in one pass over its keys: looking each one up
+    would hash every key of a long cue list first (hundreds of thousands of strings). */
+struct CueKeys
 {
-public:
-    explicit MetadataLookup (const juce::StringPairArray& metadataToUse) : metadata (metadataToUse)
+    struct Fields
     {
+        const juce::String* identifier = nullptr;
+        const juce::String* offset = nullptr;
+        const juce::String* label = nullptr;
+    };
+
+    explicit CueKeys (const juce::StringPairArray& metadata)
+    {
+        const bool ignoreCase = metadata.getIgnoresCase();
         const auto& keys = metadata.getAllKeys();
+        const auto& values = metadata.getAllValues();
+        // Point i can be reached only through the keys of the points before it.
+        const auto limit = (size_t) keys.size();
 
         for (int i = 0; i < keys.size(); ++i)
-            indexes.emplace (normalised (keys[i]), i);  // the first of equal keys, as getValue
+        {
+            if (ignoreCase ? keys[i].equalsIgnoreCase ("NumCuePoints") : keys[i] == "NumCuePoints")
+            {
+                count = values[i];
+                continue;
+            }
+
+            const auto name = parseCueKeyName (keys[i], ignoreCase, limit);
+
+            if (! name)
+                continue;
+
+            const auto* value = &values.getReference (i);
+
+            if (name->index >= byIndex.size())
+                byIndex.resize (name->index + 1);
+
+            auto& fields = byIndex[name->index];
+
+            if (name->label && name->isField ("Text", ignoreCase))
+                fields.label = value;
+            else if (! name->label && name->isField ("Identifier", ignoreCase))
+                fields.identifier = value;
+            else if (! name->label && name->isField ("Offset", ignoreCase))
+                fields.offset = value;
+        }
     }
 
-    bool containsKey (const juce::String& key) const
-    {
-        return indexes.find (normalised (key)) != indexes.end();
-    }
-
-    juce::String getValue (const juce::String& key, const juce::String& fallback) const
-    {
-        const auto found = indexes.find (normalised (key));
-        return found == indexes.end() ? fallback : metadata.getAllValues()[found->second];
-    }
-
-private:
-    juce::String normalised (const juce::String& key) const
-    {
-        return metadata.getIgnoresCase() ? key.toLowerCase() : key;
-    }
-
-    const juce::StringPairArray& metadata;
-    std::unordered_map<juce::String, int> indexes;
+    juce::String count = "0";
+    std::vector<Fields> byIndex;
 };
 
-void readCuePoints (const juce::StringPairArray& metadataValues, std::vector<CuePoint>& cuePoints)
+void readCuePoints (const juce::StringPairArray& metadata, std::vector<CuePoint>& cuePoints)
 {
     cuePoints.clear();
-    const MetadataLookup metadata (metadataValues);
-    const auto count = leadingDecimal (metadata.getValue ("NumCuePoints", "0"));
+    const CueKeys keys (metadata);
+    const auto count = leadingDecimal (keys.count);
 
     for (int64_t index = 0; index < count; ++index)
     {
-        const auto prefix = "Cue" + juce::String (index);
-
         // A cue chunk may claim more points than it holds; the reader stops at the last held.
-        if (! metadata.containsKey (prefix + "Identifier")
-            && ! metadata.containsKey (prefix + "Offset"))
+        if ((size_t) index >= keys.byIndex.size())
+            break;
+
+        const auto& fields = keys.byIndex[(size_t) index];
+
+        if (fields.identifier == nullptr && fields.offset == nullptr)
             break;
 
         CuePoint cue;
-        cue.identifier = leadingDecimal32 (metadata.getValue (prefix + "Identifier", "0"));
-        cue.offset = (uint32_t) leadingDecimal (metadata.getValue (prefix + "Offset", "0"));
-        cue.label = metadata.getValue ("CueLabel" + juce::String (index) + "Text", {})
-                        .toStdString();
+        cue.identifier = fields.identifier != nullptr ? leadingDecimal32 (*fields.identifier) : 0;
+        cue.offset = fields.offset != nullptr ? (uint32_t) leadingDecimal (*fields.offset) : 0;
+        cue.label = fields.label != nullptr ? fields.label->toStdString() : std::string();
         cuePoints.push_back (std::move (cue));
     }
 }
