@@ -64,6 +64,11 @@ TEST_F (PreferencesPanel, NoticeOffIsStoredAsZero)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
     EXPECT_EQ (settings.storedInFile (settingsKeys.notifyNewApp), "0");
+
+    // the next start reads the file afresh and leaves the update check off
+    appProperties->closeFiles();
+    appProperties->setStorageParameters (makeSettingsOptions ("TAVRO Halvora"));
+    EXPECT_FALSE (settings.user().getBoolValue (settingsKeys.notifyNewApp, true));
 }
 
 TEST_F (PreferencesPanel, FolderIsStoredWithATrailingSlashWhenThePanelGoes)
