@@ -108,17 +108,20 @@ void headphones (juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
 
 void surround (juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
 {
+    // five loudspeakers on a ring around the listener: three in front, two behind
     const auto s = a.getWidth();
     const auto centre = a.getCentre();
+    const auto radius = s * 0.38f;
+    g.setColour (c.withMultipliedAlpha (0.6f));
+    g.drawEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre), juce::jmax (2.0f, s * 0.07f));
     g.setColour (c);
-    g.drawEllipse (juce::Rectangle<float> (s * 0.7f, s * 0.7f).withCentre (centre), juce::jmax (1.5f, s * 0.05f));
-    for (const float degrees : { 0.0f, 30.0f, -30.0f, 110.0f, -110.0f })
+    for (const float degrees : { 0.0f, 45.0f, -45.0f, 120.0f, -120.0f })
     {
         const auto angle = juce::degreesToRadians (degrees);
-        const juce::Point<float> at (centre.x + std::sin (angle) * s * 0.35f, centre.y - std::cos (angle) * s * 0.35f);
-        g.fillEllipse (juce::Rectangle<float> (s * 0.2f, s * 0.2f).withCentre (at));
+        const juce::Point<float> at (centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius);
+        g.fillEllipse (juce::Rectangle<float> (s * 0.27f, s * 0.27f).withCentre (at));
     }
-    g.fillEllipse (juce::Rectangle<float> (s * 0.16f, s * 0.16f).withCentre (centre));
+    g.fillEllipse (juce::Rectangle<float> (s * 0.22f, s * 0.22f).withCentre (centre));
 }
 
 void microphones (juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
