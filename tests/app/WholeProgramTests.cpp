@@ -353,7 +353,8 @@ TEST_F (WholeProgram, TheApplicationMenuOpensFromTheMenuBar)
     click (*menuBar, 0.05f, 0.5f);
     waitFor ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; });
     EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << "no menu opened";
-    juce::PopupMenu::dismissAllActiveMenus();
+    dispatch (1000);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu closed by itself";
     dispatch();
 }
 
