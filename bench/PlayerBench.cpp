@@ -3,6 +3,8 @@
 #include "engine/player/AudioPlayer.h"
 #include "engine/player/ChainDecoder.h"
 #include "engine/player/EngineAudioSource.h"
+#include "engine/kernels/RateRow.h"
+#include "support/PlayerOfflineRender.h"
 #include "support/PlayerTestRecordings.h"
 #include "support/TestSettings.h"
 #include "ui/library/AmbiFileBrowserComponent.h"
@@ -76,6 +78,62 @@ BENCHMARK_CAPTURE (playerCallbackBinaural, 96kOn48k, 96000.0, 48000.0)->UseManua
 BENCHMARK_CAPTURE (playerCallbackBinaural, 48kOn44k1, 48000.0, 44100.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (playerCallbackBinaural, 44k1On48k, 44100.0, 48000.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (playerCallbackBinaural, 48kOn48k, 48000.0, 48000.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+// Beside it, the path the player took before: the library's transport resampling the recording
+// itself (its interpolator) and the recording read from the file inside the callback.
+static void libraryTransportCallbackBinaural (benchmark::State& state, double recordingRate, double deviceRate)
+{
+    const int blockSize = 512;
+
+    TestFolder folder;
+    const auto file = folder.file ("bench.wav");
+    if (! writeTestRecording (file, noiseSamples (4, (int) recordingRate * 3, 0.25f), recordingRate,
+                              "Rec Mode=FuMa;"))
+    {
+        state.SkipWithError ("could not write the recording");
+        return;
+    }
+
+    ChainDecoder decoder;
+    decoder.outputMode = codeOf (OutputMode::Binaural);
+    HVFile::registeredDelegate.store (&decoder);
+    loadKernelStateAsOpened (rateRowFor (recordingRate));
+
+    HVFile recording (file, false);
+    juce::AudioTransportSource transport;
+    transport.setSource (&recording, 0, nullptr, recordingRate, 6);
+    juce::AudioSourcePlayer sourcePlayer;
+    sourcePlayer.prepareToPlay (deviceRate, blockSize);
+    sourcePlayer.setSource (&transport);
+    transport.start();
+
+    juce::AudioBuffer<float> outputs (6, blockSize);
+    double elapsedSeconds = 0;
+    for (auto _ : state)
+    {
+        if (transport.getCurrentPosition() >= 1.5)
+            transport.setPosition (0.0);
+
+        const auto start = std::chrono::steady_clock::now();
+        sourcePlayer.audioDeviceIOCallbackWithContext (nullptr, 0, outputs.getArrayOfWritePointers(),
+                                                      6, blockSize, {});
+        benchmark::DoNotOptimize (outputs.getReadPointer (0));
+        benchmark::ClobberMemory();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime (took.count());
+        elapsedSeconds += took.count();
+    }
+
+    const double budgetSeconds = blockSize / deviceRate;
+    state.counters["budgetFraction"] = elapsedSeconds / ((double) state.iterations() * budgetSeconds);
+
+    sourcePlayer.setSource (nullptr);
+    transport.setSource (nullptr);
+    HVFile::registeredDelegate.store (nullptr);
+}
+BENCHMARK_CAPTURE (libraryTransportCallbackBinaural, 96kOn48k, 96000.0, 48000.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (libraryTransportCallbackBinaural, 48kOn44k1, 48000.0, 44100.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (libraryTransportCallbackBinaural, 44k1On48k, 44100.0, 48000.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 // The same callback made through the main component, as its device calls it: the engine
 // entered and left around the player, and the output mode read from the navigation bar for

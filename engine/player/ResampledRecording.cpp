@@ -1,12 +1,10 @@
 #include "engine/player/ResampledRecording.h"
 
-#include <samplerate.h>
-
 static_assert (std::atomic<juce::int64>::is_always_lock_free);
 
-void ResampledRecording::ConverterDeleter::operator() (SRC_STATE_tag* state) const noexcept
+namespace
 {
-    src_delete (state);
+constexpr unsigned int halfFilterLength = 96;
 }
 
 ResampledRecording::ResampledRecording (juce::PositionableAudioSource& inputToUse, double inputSampleRate,
@@ -21,15 +19,32 @@ ResampledRecording::~ResampledRecording() = default;
 void ResampledRecording::createConverter()
 {
     passThrough = outputRate == inputRate || outputRate <= 0 || inputRate <= 0;
-    converter.reset();
+    converter.clear();
 
     if (passThrough)
         return;
 
-    int error = 0;
-    converter.reset (src_callback_new (pullInput, SRC_SINC_BEST_QUALITY, numChannels, &error, this));
-    jassert (converter != nullptr);
-    passThrough = converter == nullptr;
+    const bool made = converter.setup ((unsigned int) inputRate, (unsigned int) outputRate, numChannels,
+                                       halfFilterLength) == 0;
+    jassert (made);
+    passThrough = ! made;
+    restartConverter();
+}
+
+void ResampledRecording::restartConverter()
+{
+    inputLeft = 0;
+
+    if (passThrough)
+        return;
+
+    // Half a filter of zeros first: the output's frame 0 is then the input's frame 0.
+    converter.reset();
+    converter.inp_count = (unsigned int) (converter.inpsize() / 2 - 1);
+    converter.inp_data = nullptr;
+    converter.out_count = 1u << 20;
+    converter.out_data = nullptr;
+    converter.process();
 }
 
 void ResampledRecording::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
@@ -90,25 +105,21 @@ void ResampledRecording::applyPendingSeek()
 
     outputPosition.store (position);
     input.setNextReadPosition (inputFrameFor (position));
-
-    if (converter != nullptr)
-        src_reset (converter.get());
+    restartConverter();
 }
 
-long ResampledRecording::pullInput (void* self, float** data)
+void ResampledRecording::pullInput()
 {
-    auto& me = *static_cast<ResampledRecording*> (self);
-    me.input.getNextAudioBlock (juce::AudioSourceChannelInfo (&me.inputBlock, 0, inputChunk));
+    input.getNextAudioBlock (juce::AudioSourceChannelInfo (&inputBlock, 0, inputChunk));
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        const float* samples = me.inputBlock.getReadPointer (ch);
+        const float* samples = inputBlock.getReadPointer (ch);
         for (int f = 0; f < inputChunk; ++f)
-            me.interleavedInput[f * numChannels + ch] = samples[f];
+            interleavedInput[f * numChannels + ch] = samples[f];
     }
 
-    *data = me.interleavedInput;
-    return inputChunk;
+    inputLeft = inputChunk;
 }
 
 void ResampledRecording::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
@@ -127,22 +138,31 @@ void ResampledRecording::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
 
     auto& buffer = *request.buffer;
     const int channels = juce::jmin (numChannels, buffer.getNumChannels());
-    const double ratio = outputRate / inputRate;
 
     for (int done = 0; done < request.numSamples;)
     {
         const int frames = juce::jmin (outputChunk, request.numSamples - done);
-        const int made = (int) juce::jlimit (0L, (long) frames,
-                                             src_callback_read (converter.get(), ratio, frames, interleavedOutput));
+        converter.out_data = interleavedOutput;
+        converter.out_count = (unsigned int) frames;
+
+        while (converter.out_count > 0)
+        {
+            if (inputLeft == 0)
+                pullInput();
+
+            converter.inp_data = interleavedInput + (inputChunk - inputLeft) * numChannels;
+            converter.inp_count = (unsigned int) inputLeft;
+            converter.process();
+            inputLeft = (int) converter.inp_count;
+        }
+
         const int start = request.startSample + done;
 
         for (int ch = 0; ch < channels; ++ch)
         {
             float* out = buffer.getWritePointer (ch, start);
-            for (int f = 0; f < made; ++f)
+            for (int f = 0; f < frames; ++f)
                 out[f] = interleavedOutput[f * numChannels + ch];
-            if (made < frames)
-                buffer.clear (ch, start + made, frames - made);
         }
 
         for (int ch = channels; ch < buffer.getNumChannels(); ++ch)

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <zita-resampler/resampler.h>
 #include <atomic>
-#include <memory>
 
-struct SRC_STATE_tag;
-
-/** A recording's six decoded channels at the device's rate: libsamplerate's best sinc
-    converter between the recording (at its own rate) and the transport, which then corrects no
-    rate itself. At equal rates the recording passes through untouched.
+/** A recording's six decoded channels at the device's rate: zita-resampler's polyphase filter
+    (96 taps a side: flat to 20 kHz, aliases more than 100 dB down) between the recording (at its
+    own rate) and the transport, which then corrects no rate itself. At equal rates the
+    recording passes through untouched.
 
     Positions are frames at the output rate. A seek from any thread is handed to the audio
     thread and takes effect at its next block; getNextReadPosition reports it at once. Every
@@ -31,8 +30,9 @@ public:
     static constexpr int numChannels = 6;
 
 private:
-    static long pullInput (void* self, float** data);
+    void pullInput();
     void createConverter();
+    void restartConverter();
     void applyPendingSeek();
     juce::int64 inputFrameFor (juce::int64 outputFrame) const noexcept;
 
@@ -41,13 +41,13 @@ private:
     double outputRate;
     bool passThrough = true;
 
-    struct ConverterDeleter { void operator() (SRC_STATE_tag* state) const noexcept; };
-    std::unique_ptr<SRC_STATE_tag, ConverterDeleter> converter;
+    Resampler converter;
 
     static constexpr int inputChunk = 64;   // the decoder's block
     static constexpr int outputChunk = 512;
     juce::AudioBuffer<float> inputBlock { numChannels, inputChunk };
     float interleavedInput[numChannels * inputChunk] = {};
+    int inputLeft = 0;   // frames of interleavedInput the converter has not taken yet
     float interleavedOutput[numChannels * outputChunk] = {};
 
     static constexpr juce::int64 noSeek = -1;

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 // Every allocation of this thread is counted, the C library's as well as operator new's (which
-// calls malloc): libsamplerate and JUCE's buffers allocate with malloc and realloc.
+// calls malloc): the resampler and JUCE's buffers allocate with malloc and realloc.
 
 namespace
 {
