@@ -7,13 +7,13 @@ namespace
 // Textures on the sphere: light shapes with a dark rim, legible on the sphere and the rings.
 void drawLabel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& word)
 {
-    const auto badge = area.reduced (1.0f, 14.0f);
+    const auto badge = area.reduced (2.0f, 16.0f);
     g.setColour (Colours::background.withAlpha (0.85f));
     g.fillRoundedRectangle (badge, badge.getHeight() * 0.5f);
     g.setColour (Colours::steel);
     g.drawRoundedRectangle (badge.reduced (1.0f), badge.getHeight() * 0.5f - 1.0f, 2.0f);
     g.setColour (Colours::bright);
-    PictureKit::drawFittedLine (g, word, badge.reduced (4.0f, 0.0f).translated (0.0f, -1.0f), 24.0f);
+    PictureKit::drawFittedLine (g, word, badge.reduced (5.0f, 0.0f).translated (0.0f, -1.0f), 20.0f);
 }
 
 void drawDot (juce::Graphics& g, juce::Rectangle<float> area)
