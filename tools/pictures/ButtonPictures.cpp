@@ -39,11 +39,10 @@ void drawDeviceButton (juce::Graphics& g, juce::Rectangle<float> area, State sta
     // the button draws the device name itself between x 80 and width - 112 of the picture
     PictureKit::drawButtonFace (g, area, state);
     const auto ink = PictureKit::inkFor (state);
-    if (state != State::down)
-    {
-        g.setColour (Colours::background.withAlpha (state == State::disabled ? 0.4f : 0.7f));
-        g.fillRoundedRectangle ({ 76.0f, 12.0f, area.getWidth() - 184.0f, area.getHeight() - 24.0f }, 6.0f);
-    }
+    // the name is drawn in a light grey in every state, so it keeps a dark field, pressed too
+    const float fieldAlpha = state == State::disabled ? 0.4f : (state == State::down ? 0.9f : 0.7f);
+    g.setColour (Colours::background.withAlpha (fieldAlpha));
+    g.fillRoundedRectangle ({ 76.0f, 12.0f, area.getWidth() - 184.0f, area.getHeight() - 24.0f }, 6.0f);
     Icons::speaker (g, { 22.0f, 20.0f, 36.0f, 36.0f }, state == State::down ? ink : Colours::accent.withAlpha (state == State::disabled ? 0.3f : 1.0f));
     g.setColour (ink.withAlpha (ink.getFloatAlpha() * 0.5f));
     g.drawVerticalLine ((int) area.getWidth() - 96, 14.0f, area.getHeight() - 14.0f);
