@@ -55,8 +55,7 @@ NavBarComponent::NavBarComponent (juce::AudioDeviceManager* manager) : deviceMan
         };
     }
 
-    // with no device open the manager names none: the button keeps "No Device"
-    if (deviceManager != nullptr && deviceManager->getAudioDeviceSetup().outputDeviceName.isNotEmpty())
+    if (deviceManager != nullptr)
         deviceButton.setButtonText (deviceManager->getAudioDeviceSetup().outputDeviceName);
 
     stereoButton.triggerClick();

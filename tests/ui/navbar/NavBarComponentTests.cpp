@@ -100,7 +100,7 @@ TEST_F (NavBarTest, DeviceButtonNamesTheManagersOutputDevice)
 
     juce::AudioDeviceManager closed; // no device opened: an empty output name
     NavBarComponent bar (&closed);
-    EXPECT_EQ (deviceButtonOf (bar).getButtonText(), "No Device");
+    EXPECT_EQ (deviceButtonOf (bar).getButtonText(), "");
 }
 
 TEST_F (NavBarTest, PaintsItsColourAndTheLogoAtHalfSizeAtTheRight)
