@@ -1,10 +1,13 @@
 #include "ui/library/JuceLibraryFileDialogs.h"
+#include "ui/library/OpenFilesDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 juce::Array<juce::File> JuceLibraryFileDialogs::chooseFilesToOpen (
     const juce::String& title, const juce::String& patterns)
 {
+    if (!juce::FileChooser::isPlatformDialogAvailable())
+        return OpenFilesDialog (title, juce::File::getCurrentWorkingDirectory(), patterns).run();
     juce::FileChooser chooser (title, {}, patterns);
     if (!chooser.browseForMultipleFilesToOpen())
         return {};

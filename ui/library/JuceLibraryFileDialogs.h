@@ -3,7 +3,8 @@
 #include "ui/library/LibraryFileDialogs.h"
 
 /** JUCE's file chooser: the desktop's own dialog where JUCE finds one (zenity or kdialog on
-    Linux), else JUCE's file browser; both block in a modal loop. */
+    Linux), else JUCE's file browser, whose "file:" box takes a typed path also when several
+    files may be chosen; both block in a modal loop. */
 class JuceLibraryFileDialogs : public LibraryFileDialogs
 {
 public:
