@@ -17,11 +17,22 @@ juce::Array<juce::File> JuceLibraryFileDialogs::chooseFilesToOpen (
 std::optional<juce::File> JuceLibraryFileDialogs::chooseFileToSave (
     const juce::String& title, const juce::File& proposed, const juce::String& patterns)
 {
-    juce::FileChooser chooser (title, proposed, patterns);
+    juce::FileChooser chooser (title, withPatternExtension (proposed, patterns), patterns);
     const int flags = juce::FileBrowserComponent::saveMode
         | juce::FileBrowserComponent::canSelectFiles
         | juce::FileBrowserComponent::warnAboutOverwriting;
     if (!chooser.showDialog (flags, nullptr))
         return std::nullopt;
     return chooser.getResult();
+}
+
+juce::File JuceLibraryFileDialogs::withPatternExtension (const juce::File& proposed, const juce::String& patterns)
+{
+    const auto first = juce::StringArray::fromTokens (patterns, ";", "")[0].trim();
+    if (proposed == juce::File() || !first.startsWith ("*.") || first.substring (1).containsAnyOf ("*?"))
+        return proposed;
+    const auto extension = first.substring (1);
+    if (proposed.hasFileExtension (extension))
+        return proposed;
+    return proposed.getSiblingFile (proposed.getFileName() + extension);
 }
