@@ -1,18 +1,12 @@
 #pragma once
 
+#include "support/StandaloneApplication.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Mouse and key events as the window system hands them to JUCE: through the window's peer into
 // JUCE's mouse input source and key handling, so that hit-testing, dragging, focus and menus
 // behave as they do under a real pointer. The window must be on the desktop (an X display).
-
-/** JUCE sets up X as an application does only in a standalone app: Xlib's thread support and
-    its error handler (Xvfb has no window manager, so a window's WM_STATE query fails and the
-    default handler would end the process). A test executable must claim to be one. */
-inline const bool inputTestsRunAsApplication = [] {
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    return true;
-}();
 
 /** Runs the message loop for the given time: asynchronous messages, timers, menus. */
 inline void pumpMessages (int milliseconds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/StandaloneApplication.h"
 #include "ui/sphere/SphereComponent.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -8,15 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-/** JUCE treats X as an application does only in a standalone app: Xlib's thread support (the
-    render thread draws beside the message thread) and its error handler (Xvfb has no window
-    manager, so a window's WM_STATE query fails). A test executable must claim to be one. */
-inline const bool sphereTestsRunAsApplication = []
-{
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-    return true;
-}();
 
 /** What one drawn frame left in the back buffer, with the GL state the view set. */
 struct SphereFrame
