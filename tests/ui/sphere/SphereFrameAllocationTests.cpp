@@ -1,26 +1,15 @@
+#include "support/CountedAllocations.h"
 #include "support/SphereFrameCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
 namespace
 {
 // Only allocations made inside the view's own frame callback count, on the thread that runs it.
 thread_local bool countingHere = false;
 std::atomic<bool> countingFrames { false };
-std::atomic<long> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countingHere)
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
 
 class CountingSphere : public CapturingSphere
 {
@@ -37,20 +26,9 @@ protected:
 };
 }
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+using CountedAllocations::allocations;
+
+bool countsThisAllocation() { return countingHere; }
 
 TEST (SphereFrameAllocation, FramesAllocateNothingWhileTheSceneChanges)
 {
