@@ -1,6 +1,7 @@
 #include "app/InstallPaths.h"
 #include "app/StartupSettings.h"
 #include "engine/SettingsKeys.h"
+#include "support/StoredSetting.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +35,7 @@ struct StartupSettingsTest : ::testing::Test
         return language;
     }
 
-    juce::String stored (const juce::String& key) const
-    {
-        auto xml = juce::parseXML (settingsFile());
-        if (xml == nullptr)
-            return "<no file>";
-        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == key)
-                return value->getStringAttribute ("val");
-        return "<absent>";
-    }
+    juce::String stored (const juce::String& key) const { return storedSetting (settingsFile(), key); }
 
     TemporaryHome home;
 };

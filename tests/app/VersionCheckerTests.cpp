@@ -1,5 +1,6 @@
 #include "app/VersionChecker.h"
 #include "app/VersionComparison.h"
+#include "support/FindAlertWindow.h"
 #include "support/LocalHttpServer.h"
 #include "support/WindowManagerAtoms.h"
 
@@ -14,16 +15,6 @@ juce::String fetchFrom (const LocalHttpServer::Reply& reply)
 {
     LocalHttpServer server (reply);
     return VersionChecker::fetchNewerVersion (server.baseAddress(), ourVersion);
-}
-
-juce::AlertWindow* findAlert (const juce::String& title)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-            if (alert->getName() == title)
-                return alert;
-    return nullptr;
 }
 } // namespace
 
@@ -112,7 +103,7 @@ protected:
 TEST_F (VersionCheckerThread, ShowsTheBoxForANewerVersion)
 {
     runCheck ("1.2.0.38\n");
-    auto* alert = findAlert ("New version available:");
+    auto* alert = findAlertWindow ("New version available:");
     ASSERT_NE (alert, nullptr);
     EXPECT_TRUE (alert->isVisible());
 }
@@ -125,5 +116,5 @@ TEST (VersionChecker, AnnouncementNamesTheVersion)
 TEST_F (VersionCheckerThread, ShowsNothingForOurOwnVersion)
 {
     runCheck ("1.2.0.37");
-    EXPECT_EQ (findAlert ("New version available:"), nullptr);
+    EXPECT_EQ (findAlertWindow ("New version available:"), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "app/StartupSettings.h"
 #include "engine/SettingsKeys.h"
+#include "support/StoredSetting.h"
 #include "support/TemporaryHome.h"
 
 /** The program's settings file, in a home folder of the test's own, as the application sets
@@ -23,13 +24,7 @@ public:
     juce::String storedInFile (const juce::String& key)
     {
         user().saveIfNeeded();
-        const auto xml = juce::parseXML (user().getFile());
-        if (xml == nullptr)
-            return "<no file>";
-        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == key)
-                return value->getStringAttribute ("val");
-        return "<absent>";
+        return storedSetting (user().getFile(), key);
     }
 
     TemporaryHome home;

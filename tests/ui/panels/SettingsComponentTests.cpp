@@ -1,4 +1,5 @@
 #include "app/InstallPaths.h"
+#include "support/FindAlertWindow.h"
 #include "support/TestSettings.h"
 #include "support/WindowManagerAtoms.h"
 #include "ui/panels/SettingsComponent.h"
@@ -7,16 +8,6 @@
 
 namespace
 {
-juce::AlertWindow* findAlert (const juce::String& title)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-            if (alert->getName() == title)
-                return alert;
-    return nullptr;
-}
-
 struct PreferencesPanel : ::testing::Test
 {
     GuiTestEnvironment atoms;
@@ -102,7 +93,7 @@ TEST_F (PreferencesPanel, LanguageIsStoredAndTheTranslationFollowsAtOnce)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (settings.storedInFile (settingsKeys.language), "ja");
     EXPECT_EQ (TRANS ("Preferences"), juce::String::fromUTF8 (u8"環境設定"));
-    EXPECT_NE (findAlert (juce::String::fromUTF8 (u8"言語")), nullptr);
+    EXPECT_NE (findAlertWindow (juce::String::fromUTF8 (u8"言語")), nullptr);
     // the panel's own texts stay until the next start
     EXPECT_EQ (panel.changeButton.getButtonText(), "Change...");
 
@@ -112,5 +103,5 @@ TEST_F (PreferencesPanel, LanguageIsStoredAndTheTranslationFollowsAtOnce)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (settings.storedInFile (settingsKeys.language), "en");
     EXPECT_EQ (TRANS ("Preferences"), "Preferences");
-    EXPECT_NE (findAlert ("Language"), nullptr);
+    EXPECT_NE (findAlertWindow ("Language"), nullptr);
 }
