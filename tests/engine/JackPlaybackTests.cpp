@@ -7,6 +7,7 @@
 #include "engine/player/ChainDecoder.h"
 #include "engine/player/EngineAudioSource.h"
 #include "engine/player/ResampledRecording.h"
+#include "support/CaptureComparison.h"
 #include "support/JackCaptureClient.h"
 #include "support/PlayerOfflineRender.h"
 #include "support/PlayerTestRecordings.h"
@@ -162,55 +163,23 @@ protected:
 
     int firstAudibleCapturedFrame (int numChannels) const
     {
-        for (int f = 0; f < capture->framesCaptured(); ++f)
-            for (int c = 0; c < numChannels; ++c)
-                if (std::abs (captured (c, f)) > 1e-3f)
-                    return f;
-        return -1;
+        return CaptureComparison::firstAudible (numChannels, capture->framesCaptured(),
+                                                [this] (int c, int f) { return captured (c, f); });
     }
 
     static int firstAudibleFrame (const juce::AudioBuffer<float>& reference, int numChannels)
     {
-        for (int f = 0; f < reference.getNumSamples(); ++f)
-            for (int c = 0; c < numChannels; ++c)
-                if (std::abs (reference.getSample (c, f)) > 1e-3f)
-                    return f;
-        return -1;
-    }
-
-    /** Largest difference between the capture and reference frames [from, to), with the
-        capture shifted by offset frames. */
-    float largestDifference (const juce::AudioBuffer<float>& reference, int numChannels, int offset,
-                             int from, int to) const
-    {
-        float largest = 0;
-        for (int f = from; f < to; ++f)
-            for (int c = 0; c < numChannels; ++c)
-                largest = std::max (largest, std::abs (captured (c, f + offset) - reference.getSample (c, f)));
-        return largest;
+        return CaptureComparison::firstAudible (numChannels, reference.getNumSamples(),
+                                                [&] (int c, int f) { return reference.getSample (c, f); });
     }
 
     /** Aligns the capture with the reference by their first audible frames (refined by a few
         frames either way) and returns the largest difference over the first `length` frames. */
     float compareAligned (const juce::AudioBuffer<float>& reference, int numChannels, int length) const
     {
-        const int referenceStart = firstAudibleFrame (reference, numChannels);
-        const int captureStart = firstAudibleCapturedFrame (numChannels);
-        EXPECT_GE (referenceStart, 0);
-        EXPECT_GE (captureStart, 0) << "nothing was heard";
-        if (referenceStart < 0 || captureStart < 0)
-            return 1e9f;
-
-        const int to = std::min (referenceStart + length, reference.getNumSamples());
-        float best = 1e9f;
-        for (int shift = -8; shift <= 8; ++shift)
-        {
-            const int offset = captureStart - referenceStart + shift;
-            if (offset < 0 || to + offset > capture->framesCaptured())
-                continue;
-            best = std::min (best, largestDifference (reference, numChannels, offset, referenceStart, to));
-        }
-        return best;
+        EXPECT_GE (firstAudibleFrame (reference, numChannels), 0);
+        EXPECT_GE (firstAudibleCapturedFrame (numChannels), 0) << "nothing was heard";
+        return CaptureComparison::largestAlignedDifference (*capture, reference, numChannels, length);
     }
 
     void expectSilentFrom (int firstChannel) const
