@@ -8,19 +8,30 @@
 
 namespace
 {
+/** The program's settings in a home folder of the process's own, with the given language stored
+    (none for nullptr). */
+struct SettingsInLanguage
+{
+    explicit SettingsInLanguage (const char* language)
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "TAVRO Halvora";
+        options.filenameSuffix = "settings";
+        appProperties->setStorageParameters (options);
+        if (language != nullptr)
+            appProperties->getUserSettings()->setValue (settingsKeys.language, language);
+    }
+
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
 // The names are fixed at the first lookup of a process, so each case runs in a child process.
 void expectNamesForLanguage (const char* language, const char* sans, const char* serif, const char* fixed)
 {
     EXPECT_EXIT (
         {
-            TemporaryHome home;
-            juce::ScopedJuceInitialiser_GUI juce;
-            juce::PropertiesFile::Options options;
-            options.applicationName = "TAVRO Halvora";
-            options.filenameSuffix = "settings";
-            appProperties->setStorageParameters (options);
-            if (language != nullptr)
-                appProperties->getUserSettings()->setValue (settingsKeys.language, language);
+            const SettingsInLanguage settings (language);
 
             HVLookAndFeel lookAndFeel;
             juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -64,13 +75,7 @@ TEST (DefaultFontNames, JapaneseLabelInTheDefaultFontDrawsItsOwnGlyphs)
 {
     EXPECT_EXIT (
         {
-            TemporaryHome home;
-            juce::ScopedJuceInitialiser_GUI juce;
-            juce::PropertiesFile::Options options;
-            options.applicationName = "TAVRO Halvora";
-            options.filenameSuffix = "settings";
-            appProperties->setStorageParameters (options);
-            appProperties->getUserSettings()->setValue (settingsKeys.language, "ja");
+            const SettingsInLanguage settings ("ja");
             HVLookAndFeel lookAndFeel;
             juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
