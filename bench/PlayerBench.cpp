@@ -15,6 +15,43 @@
 #include <chrono>
 #include <cstdlib>
 
+/** Three seconds of FuMa noise at the given rate; skips the benchmark when it cannot. */
+static bool writeBenchRecording (benchmark::State& state, const juce::File& file, double recordingRate)
+{
+    if (writeTestRecording (file, noiseSamples (4, (int) recordingRate * 3, 0.25f), recordingRate,
+                            "Rec Mode=FuMa;"))
+        return true;
+    state.SkipWithError ("could not write the recording");
+    return false;
+}
+
+/** Times each device callback of blockSize frames into six outputs (beforeEach runs untimed
+    ahead of each) and reports their share of the callbacks' real-time budget of blockSize
+    frames at the device's rate each. */
+template <typename BeforeEach>
+static void measureCallbacks (benchmark::State& state, juce::AudioSourcePlayer& sourcePlayer, int blockSize,
+                              double deviceRate, BeforeEach beforeEach)
+{
+    juce::AudioBuffer<float> outputs (6, blockSize);
+    double elapsedSeconds = 0;
+    for (auto _ : state)
+    {
+        beforeEach();
+
+        const auto start = std::chrono::steady_clock::now();
+        sourcePlayer.audioDeviceIOCallbackWithContext (nullptr, 0, outputs.getArrayOfWritePointers(),
+                                                      6, blockSize, {});
+        benchmark::DoNotOptimize (outputs.getReadPointer (0));
+        benchmark::ClobberMemory();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime (took.count());
+        elapsedSeconds += took.count();
+    }
+
+    const double budgetSeconds = blockSize / deviceRate;
+    state.counters["budgetFraction"] = elapsedSeconds / ((double) state.iterations() * budgetSeconds);
+}
+
 // One device callback the way the device thread makes it: a FuMa recording decoded binaurally
 // and resampled for the device (or not, at equal rates). The recording is read ahead into
 // memory on the player's own thread, so the callback's cost is decoding and resampling.
@@ -25,12 +62,8 @@ static void playerCallbackBinaural (benchmark::State& state, double recordingRat
 
     TestFolder folder;
     const auto file = folder.file ("bench.wav");
-    if (! writeTestRecording (file, noiseSamples (4, (int) recordingRate * 3, 0.25f), recordingRate,
-                              "Rec Mode=FuMa;"))
-    {
-        state.SkipWithError ("could not write the recording");
+    if (! writeBenchRecording (state, file, recordingRate))
         return;
-    }
 
     ChainDecoder decoder;
     decoder.outputMode = codeOf (OutputMode::Binaural);
@@ -52,23 +85,7 @@ static void playerCallbackBinaural (benchmark::State& state, double recordingRat
     player.setEndTime (1.5);
     player.play();
 
-    juce::AudioBuffer<float> outputs (6, blockSize);
-    double elapsedSeconds = 0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        sourcePlayer.audioDeviceIOCallbackWithContext (nullptr, 0, outputs.getArrayOfWritePointers(),
-                                                      6, blockSize, {});
-        benchmark::DoNotOptimize (outputs.getReadPointer (0));
-        benchmark::ClobberMemory();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime (took.count());
-        elapsedSeconds += took.count();
-    }
-
-    // share of the callbacks' real-time budget of 512 frames at the device's rate each
-    const double budgetSeconds = blockSize / deviceRate;
-    state.counters["budgetFraction"] = elapsedSeconds / ((double) state.iterations() * budgetSeconds);
+    measureCallbacks (state, sourcePlayer, blockSize, deviceRate, [] {});
 
     sourcePlayer.setSource (nullptr);
     player.closeFile();
@@ -87,12 +104,8 @@ static void libraryTransportCallbackBinaural (benchmark::State& state, double re
 
     TestFolder folder;
     const auto file = folder.file ("bench.wav");
-    if (! writeTestRecording (file, noiseSamples (4, (int) recordingRate * 3, 0.25f), recordingRate,
-                              "Rec Mode=FuMa;"))
-    {
-        state.SkipWithError ("could not write the recording");
+    if (! writeBenchRecording (state, file, recordingRate))
         return;
-    }
 
     ChainDecoder decoder;
     decoder.outputMode = codeOf (OutputMode::Binaural);
@@ -107,25 +120,11 @@ static void libraryTransportCallbackBinaural (benchmark::State& state, double re
     sourcePlayer.setSource (&transport);
     transport.start();
 
-    juce::AudioBuffer<float> outputs (6, blockSize);
-    double elapsedSeconds = 0;
-    for (auto _ : state)
+    measureCallbacks (state, sourcePlayer, blockSize, deviceRate, [&transport]
     {
         if (transport.getCurrentPosition() >= 1.5)
             transport.setPosition (0.0);
-
-        const auto start = std::chrono::steady_clock::now();
-        sourcePlayer.audioDeviceIOCallbackWithContext (nullptr, 0, outputs.getArrayOfWritePointers(),
-                                                      6, blockSize, {});
-        benchmark::DoNotOptimize (outputs.getReadPointer (0));
-        benchmark::ClobberMemory();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime (took.count());
-        elapsedSeconds += took.count();
-    }
-
-    const double budgetSeconds = blockSize / deviceRate;
-    state.counters["budgetFraction"] = elapsedSeconds / ((double) state.iterations() * budgetSeconds);
+    });
 
     sourcePlayer.setSource (nullptr);
     transport.setSource (nullptr);
@@ -151,11 +150,8 @@ static void mainComponentCallbackBinaural96kOn48k (benchmark::State& state)
 
     TestFolder folder;
     const auto file = folder.file ("bench.wav");
-    if (! writeTestRecording (file, noiseSamples (4, 96000 * 3, 0.25f), 96000.0, "Rec Mode=FuMa;"))
-    {
-        state.SkipWithError ("could not write the recording");
+    if (! writeBenchRecording (state, file, 96000.0))
         return;
-    }
 
     const juce::ScopedJuceInitialiser_GUI gui;
     TestSettings settings;
@@ -182,22 +178,7 @@ static void mainComponentCallbackBinaural96kOn48k (benchmark::State& state)
     view.player.setEndTime (1.5);   // loops inside what the read-ahead holds
     view.player.play();
 
-    juce::AudioBuffer<float> outputs (6, blockSize);
-    double elapsedSeconds = 0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        sourcePlayer.audioDeviceIOCallbackWithContext (nullptr, 0, outputs.getArrayOfWritePointers(),
-                                                      6, blockSize, {});
-        benchmark::DoNotOptimize (outputs.getReadPointer (0));
-        benchmark::ClobberMemory();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime (took.count());
-        elapsedSeconds += took.count();
-    }
-
-    const double budgetSeconds = blockSize / deviceRate;
-    state.counters["budgetFraction"] = elapsedSeconds / ((double) state.iterations() * budgetSeconds);
+    measureCallbacks (state, sourcePlayer, blockSize, deviceRate, [] {});
 
     sourcePlayer.setSource (nullptr);
     view.player.pause();
