@@ -1,3 +1,4 @@
+#include "support/ColumnMajorProduct.h"
 #include "ui/sphere/SphereMath.h"
 #include "ui/sphere/SphereScene.h"
 
@@ -12,19 +13,6 @@ constexpr float pi = juce::MathConstants<float>::pi;
 
 float lengthOf (const float* v) { return std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 float dot (const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-/** Column-major product a * b. */
-void multiply (const float a[16], const float b[16], float out[16])
-{
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-        {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a[4 * k + row] * b[4 * column + k];
-            out[4 * column + row] = sum;
-        }
-}
 
 void expectMatrixNear (const float* actual, const float* expected, float tolerance)
 {

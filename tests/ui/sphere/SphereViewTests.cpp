@@ -1,3 +1,4 @@
+#include "support/ColumnMajorProduct.h"
 #include "support/SphereFrameCapture.h"
 #include "ui/sphere/SphereMath.h"
 
@@ -89,18 +90,6 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI juce;
 };
-
-void multiply (const float a[16], const float b[16], float out[16])
-{
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-        {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a[4 * k + row] * b[4 * column + k];
-            out[4 * column + row] = sum;
-        }
-}
 
 /** Right-handed rotation about a coordinate axis (0 X, 1 Y, 2 Z), column-major. */
 void rotation (int axis, float angle, float m[16])
