@@ -19,6 +19,8 @@ void EngineAudioSource::releaseResources()
 
 void EngineAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
 {
+    // Entering (rather than only reading engineAvailable) lets an export that takes the
+    // engine wait for a callback that is already decoding.
     if (! enterEngineOnAudioThread())
     {
         request.clearActiveBufferRegion();

@@ -3,7 +3,6 @@
 #include "app/look/TimeText.h"
 #include "engine/AmbiFormat.h"
 #include "engine/DecodeChain.h"
-#include "engine/EngineFlags.h"
 #include "engine/HVFile.h"
 #include "engine/export/ExportDialogs.h"
 #include "ui/CommandManager.h"
@@ -131,25 +130,17 @@ void MainComponent::resized()
 
 void MainComponent::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 {
-    player.prepareToPlay (samplesPerBlockExpected, sampleRate);
+    engineSource.prepareToPlay (samplesPerBlockExpected, sampleRate);
 }
 
 void MainComponent::releaseResources()
 {
-    player.releaseResources();
+    engineSource.releaseResources();
 }
 
 void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill)
 {
-    // Entering (rather than only reading engineAvailable) lets an export that takes the
-    // engine wait for a callback that is already decoding.
-    if (! enterEngineOnAudioThread())
-    {
-        bufferToFill.clearActiveBufferRegion();
-        return;
-    }
-    player.getNextAudioBlock (bufferToFill);
-    leaveEngineOnAudioThread();
+    engineSource.getNextAudioBlock (bufferToFill);
 }
 
 int MainComponent::decodeFrames (HVFile* file, const float* in, float* out, bool useCorrectionFilter,

@@ -2,6 +2,7 @@
 
 #include "engine/HVFileDelegate.h"
 #include "engine/player/AudioPlayer.h"
+#include "engine/player/EngineAudioSource.h"
 #include "ui/JuceExportDialogs.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -65,6 +66,7 @@ private:
     void fillTrimmer (double length);
 
     JuceExportDialogs exportDialogs;
+    EngineAudioSource engineSource { player };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
