@@ -25,6 +25,20 @@ static bool writeBenchRecording (benchmark::State& state, const juce::File& file
     return false;
 }
 
+/** A binaural chain decoder, the recordings' decoder while it lives. */
+struct RegisteredBinauralDecoder
+{
+    RegisteredBinauralDecoder()
+    {
+        decoder.outputMode = codeOf (OutputMode::Binaural);
+        HVFile::registeredDelegate.store (&decoder);
+    }
+
+    ~RegisteredBinauralDecoder() { HVFile::registeredDelegate.store (nullptr); }
+
+    ChainDecoder decoder;
+};
+
 /** Times each device callback of blockSize frames into six outputs (beforeEach runs untimed
     ahead of each) and reports their share of the callbacks' real-time budget of blockSize
     frames at the device's rate each. */
@@ -65,9 +79,7 @@ static void playerCallbackBinaural (benchmark::State& state, double recordingRat
     if (! writeBenchRecording (state, file, recordingRate))
         return;
 
-    ChainDecoder decoder;
-    decoder.outputMode = codeOf (OutputMode::Binaural);
-    HVFile::registeredDelegate.store (&decoder);
+    RegisteredBinauralDecoder decoder;
 
     AudioPlayer player;
     EngineAudioSource engine (player);
@@ -89,7 +101,6 @@ static void playerCallbackBinaural (benchmark::State& state, double recordingRat
 
     sourcePlayer.setSource (nullptr);
     player.closeFile();
-    HVFile::registeredDelegate.store (nullptr);
 }
 BENCHMARK_CAPTURE (playerCallbackBinaural, 96kOn48k, 96000.0, 48000.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (playerCallbackBinaural, 48kOn44k1, 48000.0, 44100.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
@@ -107,9 +118,7 @@ static void libraryTransportCallbackBinaural (benchmark::State& state, double re
     if (! writeBenchRecording (state, file, recordingRate))
         return;
 
-    ChainDecoder decoder;
-    decoder.outputMode = codeOf (OutputMode::Binaural);
-    HVFile::registeredDelegate.store (&decoder);
+    RegisteredBinauralDecoder decoder;
     loadKernelStateAsOpened (rateRowFor (recordingRate));
 
     HVFile recording (file, false);
@@ -128,7 +137,6 @@ static void libraryTransportCallbackBinaural (benchmark::State& state, double re
 
     sourcePlayer.setSource (nullptr);
     transport.setSource (nullptr);
-    HVFile::registeredDelegate.store (nullptr);
 }
 BENCHMARK_CAPTURE (libraryTransportCallbackBinaural, 96kOn48k, 96000.0, 48000.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (libraryTransportCallbackBinaural, 48kOn44k1, 48000.0, 44100.0)->UseManualTime()->Unit (benchmark::kMicrosecond);
