@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MenuBarLookAndFeel.h"
 #include "app/X11SizeLimitsKeeper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,5 +29,6 @@ public:
 
 private:
     juce::String helpMenuTitle;
+    MenuBarLookAndFeel menuBarLook;
     X11SizeLimitsKeeper sizeLimits { minimumWidth, minimumHeight, maximumSize, maximumSize };
 };
