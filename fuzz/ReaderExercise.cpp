@@ -57,9 +57,6 @@ juce::String cueMetadataDifference (const juce::File& recording, const juce::Str
     const auto& theirs = juceReader->metadataValues;
     const auto ourSize = ours.size() - (ours.containsKey ("iXML") ? 1 : 0);
 
-    if (theirs.size() != ourSize)
-        return juce::String (ourSize) + " metadata keys, JUCE's reader makes " + juce::String (theirs.size());
-
     for (int i = 0; i < theirs.size(); ++i)
     {
         const auto& key = theirs.getAllKeys()[i];
@@ -68,6 +65,13 @@ juce::String cueMetadataDifference (const juce::File& recording, const juce::Str
             return "metadata key " + key + " is \"" + ours[key] + "\", JUCE's reader makes \""
                  + theirs.getAllValues()[i] + "\"";
     }
+
+    for (const auto& key : ours.getAllKeys())
+        if (! theirs.containsKey (key) && ! key.equalsIgnoreCase ("iXML"))
+            return "metadata key " + key + " is \"" + ours[key] + "\", JUCE's reader makes none";
+
+    if (theirs.size() != ourSize)
+        return juce::String (ourSize) + " metadata keys, JUCE's reader makes " + juce::String (theirs.size());
 
     return {};
 }

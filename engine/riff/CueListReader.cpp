@@ -129,6 +129,14 @@ CueMetadata readCueMetadata (const ChunkLayout& layout, juce::InputStream& patch
             readAdtlList (patchedStream, chunkEnd, counts, keys);
     }
 
+    if (layout.cutHeaderOffset >= 0)
+    {
+        patchedStream.setPosition (layout.cutHeaderOffset);
+
+        if ((uint32_t) patchedStream.readInt() == fourCC ("cue "))
+            readCueChunk (patchedStream, 0, keys);
+    }
+
     if (counts.labels > 0)   keys["NumCueLabels"] = juce::String (counts.labels);
     if (counts.notes > 0)    keys["NumCueNotes"] = juce::String (counts.notes);
     if (counts.regions > 0)  keys["NumCueRegions"] = juce::String (counts.regions);

@@ -114,6 +114,11 @@ std::optional<ChunkLayout> scanChunks (juce::InputStream& stream)
         pos = chunk.dataOffset + (int64_t) chunk.declaredSize + (int64_t) (chunk.declaredSize & 1);
     }
 
+    // JUCE's reader still reads a header that the end of the stream cuts (its missing bytes
+    // as 0) when at least its id is there.
+    if ((uint64_t) pos < end && pos + 8 > layout.streamLength && pos + 4 <= layout.streamLength)
+        layout.cutHeaderOffset = pos;
+
     readFormatFields (layout, stream);
     return layout;
 }

@@ -47,6 +47,8 @@ struct ChunkLayout
     int64_t rf64DataSize = 0;          // RF64: the ds64 data size; JUCE uses it when above 0
     std::vector<ChunkInfo> chunks;
     std::vector<FormatFields> formats; // every "fmt " chunk, in file order
+    int64_t cutHeaderOffset = -1;      // where the walk met a chunk header cut by the end of
+                                       // the stream, its id whole (JUCE reads its size as 0)
 };
 
 /** Reads the fields of every "fmt " chunk of layout from stream into layout.formats, 16 bytes
