@@ -7,6 +7,7 @@
 #include "engine/RecordingMetadataReader.h"
 
 #include <array>
+#include <climits>
 
 namespace outputMetadata
 {
@@ -311,7 +312,7 @@ void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoi
     };
 
     // The fields of a kept point, in the order in which missing ones are added.
-    enum Field { identifier, offset, labelText, labelIdentifier, numFields };
+    enum Field { identifier, offset, order, labelText, labelIdentifier, numFields };
     const auto newValue = [&] (size_t index, int field) -> juce::String
     {
         switch (field)
@@ -319,6 +320,7 @@ void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoi
             case identifier:
             case labelIdentifier:  return juce::String ((int) index + 1);  // labels follow the renumbering
             case offset:           return juce::String ((juce::uint32) ((juce::int64) kept[index]->offset - start));
+            case order:            return juce::String ((int) index);  // as JUCE's writer counts
             default:               return juce::String::fromUTF8 (kept[index]->label.c_str());
         }
     };
@@ -326,6 +328,7 @@ void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoi
     {
         if (! name.label && name.isField ("Identifier", ignoreCase))  return identifier;
         if (! name.label && name.isField ("Offset", ignoreCase))      return offset;
+        if (! name.label && name.isField ("Order", ignoreCase))       return order;
         if (name.label && name.isField ("Text", ignoreCase))          return labelText;
         if (name.label && name.isField ("Identifier", ignoreCase))    return labelIdentifier;
         return numFields;
@@ -344,10 +347,20 @@ void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoi
 
     const auto& oldKeys = metadata.getAllKeys();
     const auto& oldValues = metadata.getAllValues();
+
+    // JUCE's writer counts play orders on from the largest so far in an int: orders that
+    // could reach INT_MAX would overflow it, and are rewritten as the list's order.
+    bool rewriteOrders = false;
+
+    for (int i = 0; i < oldKeys.size() && ! rewriteOrders; ++i)
+        if (const auto name = parseCueKeyName (oldKeys[i], ignoreCase, kept.size()))
+            rewriteOrders = fieldOf (*name) == order
+                         && oldValues[i].getIntValue() >= INT_MAX - (int) kept.size();
+
     juce::StringArray keys, values;
-    keys.ensureStorageAllocated (oldKeys.size() + 4 * (int) kept.size() + 2);
-    values.ensureStorageAllocated (oldKeys.size() + 4 * (int) kept.size() + 2);
-    std::vector<std::array<bool, numFields>> written (kept.size(), { false, false, false, false });
+    keys.ensureStorageAllocated (oldKeys.size() + numFields * (int) kept.size() + 2);
+    values.ensureStorageAllocated (oldKeys.size() + numFields * (int) kept.size() + 2);
+    std::vector<std::array<bool, numFields>> written (kept.size(), { false, false, false, false, false });
     bool countWritten = false, labelCountWritten = false;
     const auto count = juce::String ((int) kept.size());
 
@@ -368,7 +381,7 @@ void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoi
                 if (isPointField (*name))
                     continue;  // a point no longer there
             }
-            else if (const auto field = fieldOf (*name); field != numFields)
+            else if (const auto field = fieldOf (*name); field != numFields && (field != order || rewriteOrders))
             {
                 value = newValue (name->index, field);
                 written[name->index][(size_t) field] = true;
@@ -379,13 +392,13 @@ void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoi
         values.add (value);
     }
 
-    const char* const formats[] = { "Cue%Identifier", "Cue%Offset", "CueLabel%Text", "CueLabel%Identifier" };
+    const char* const formats[] = { "Cue%Identifier", "Cue%Offset", "Cue%Order", "CueLabel%Text", "CueLabel%Identifier" };
 
     for (size_t index = 0; index < kept.size(); ++index)
     {
         for (int field = 0; field < numFields; ++field)
         {
-            if (! written[index][(size_t) field])
+            if (! written[index][(size_t) field] && field != order)  // JUCE counts missing orders
             {
                 keys.add (juce::String (formats[field]).replace ("%", juce::String ((int) index)));
                 values.add (newValue (index, field));

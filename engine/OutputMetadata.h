@@ -26,7 +26,7 @@ juce::String rewriteCodingHistory (const juce::String& history, int32_t outputFo
 juce::String rewriteDescription (const juce::String& description, int32_t outputFormat, bool recorderStyle);
 
 /** Keeps the cues whose offsets lie in start..end (both included), renumbers them from 1 with
-    offsets counted from start, and removes the keys of the cues no longer there, in time
+    offsets counted from start (play orders that would overflow JUCE's writer from 0), and removes the keys of the cues no longer there, in time
     linear in the number of keys. metadata keeps its key comparison rule and the order of the
     keys it keeps; keys it lacked come last. */
 void rewriteCuePoints (juce::StringPairArray& metadata, const std::vector<CuePoint>& cues,

@@ -190,6 +190,25 @@ TEST_F (RewriteCuePoints, KeepsCuesInRangeRenumberedAndRemovesTheRest)
     EXPECT_EQ (metadata.size(), 1 + 2 + 8);
 }
 
+// Found by fuzzing: JUCE's writer counts play orders on from the largest in an int.
+TEST_F (RewriteCuePoints, PlayOrdersThatWouldOverflowJucesWriterAreTheListsOrder)
+{
+    for (const char* huge : { "2147483647", "2147483646" })
+    {
+        SCOPED_TRACE (huge);
+        SetUp();
+        metadata.set ("Cue0Order", huge);
+        rewriteCuePoints (metadata, cues, 0, 100000);
+        EXPECT_EQ (metadata["Cue0Order"], "0");
+        EXPECT_EQ (metadata["Cue1Order"], "1");
+    }
+
+    SetUp();
+    metadata.set ("Cue0Order", "2147483600");
+    rewriteCuePoints (metadata, cues, 0, 100000);
+    EXPECT_EQ (metadata["Cue0Order"], "2147483600") << "far enough from the limit: kept";
+}
+
 TEST_F (RewriteCuePoints, RangeEndsAreIncludedAndStartMayBeNegative)
 {
     struct RangeCase
