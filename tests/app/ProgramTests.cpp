@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -444,4 +445,61 @@ TEST_F (ProgramTest, InstalledProgramFindsItsTranslationForTheHelpMenu)
     const auto untranslated = menuBar ("ja");
     ASSERT_FALSE (untranslated.empty());
     EXPECT_NE (untranslated, japanese);
+}
+
+// Under a window manager, which answers the size hints JUCE rewrites at each mouse release
+TEST_F (ProgramTest, MenuBarOpensOnAQuickClickAndSwitchesMenusOnHover)
+{
+    home.writeSettings ("  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n");
+    struct WindowManager
+    {
+        pid_t pid = fork();
+        WindowManager()
+        {
+            if (pid == 0)
+            {
+                execlp ("openbox", "openbox", (char*) nullptr);
+                _exit (127);
+            }
+        }
+        ~WindowManager()
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    } windowManager;
+    Program program (home);
+    // the window manager puts the window into a frame of its own
+    Window window = 0;
+    waitUntil ([&] {
+        if (auto* found = popen ("xdotool search --onlyvisible --name '^TAVRO Halvora$' 2>/dev/null", "r"))
+        {
+            unsigned long id = 0;
+            if (fscanf (found, "%lu", &id) == 1)
+                window = (Window) id;
+            pclose (found);
+        }
+        return window != 0 && screen.capture (window, 4, 4, 1, 1) != std::vector<unsigned long> { 0 };
+    }, 20s);
+    ASSERT_NE (window, 0u) << program.errors();
+    std::this_thread::sleep_for (1s);
+    const auto id = std::to_string (window);
+    xdotool ("mousemove --window " + id + " 600 500 click 1");
+    std::this_thread::sleep_for (3s);
+    const auto closed = screen.capture (window, 30, 45, 1, 1);
+
+    // press and release within milliseconds, as xdotool does
+    xdotool ("mousemove --window " + id + " 65 10 click 1");
+    std::this_thread::sleep_for (1s);
+    EXPECT_NE (screen.capture (window, 30, 45, 1, 1), closed) << "the application menu is not open";
+
+    xdotool ("mousemove --window " + id + " 160 10");
+    std::this_thread::sleep_for (3s);
+    xdotool ("mousemove --window " + id + " 60 10");
+    std::this_thread::sleep_for (1s);
+    EXPECT_NE (screen.capture (window, 30, 45, 1, 1), closed) << "moving back to the application menu closed the menus";
+
+    xdotool ("key Escape");
+    screen.requestClose (window);
+    EXPECT_EQ (program.waitForExit(), 0) << program.errors();
 }
