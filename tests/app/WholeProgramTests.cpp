@@ -349,10 +349,15 @@ TEST_F (WholeProgram, TheApplicationMenuOpensFromTheMenuBar)
 {
     auto* menuBar = window->getMenuBarComponent();
     ASSERT_NE (menuBar, nullptr);
-    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    // the menu opens inside the window, as JUCE's component named "menu"
+    auto menuShown = [&] {
+        for (auto* child : window->getChildren())
+            if (child->getName() == "menu" && child->isVisible())
+                return true;
+        return false;
+    };
     click (*menuBar, 0.05f, 0.5f);
-    waitFor ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; });
-    EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), windowsBefore) << "no menu opened";
+    EXPECT_TRUE (waitFor (menuShown)) << "no menu opened";
     dispatch (1000);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu closed by itself";
     dispatch();
