@@ -479,7 +479,10 @@ TEST_F (ProgramTest, MenuBarOpensOnAQuickClickAndSwitchesMenusOnHover)
                 window = (Window) id;
             pclose (found);
         }
-        return window != 0 && screen.capture (window, 4, 4, 1, 1) != std::vector<unsigned long> { 0 };
+        // JUCE maps and destroys short-lived windows of the same name while it builds the
+        // real one: wait for a window that is still there and drawn
+        const auto pixel = window != 0 ? screen.capture (window, 4, 4, 1, 1) : std::vector<unsigned long> {};
+        return pixel.size() == 1 && pixel[0] != 0;
     }, 20s);
     ASSERT_NE (window, 0u) << program.errors();
     std::this_thread::sleep_for (1s);
@@ -487,6 +490,7 @@ TEST_F (ProgramTest, MenuBarOpensOnAQuickClickAndSwitchesMenusOnHover)
     xdotool ("mousemove --window " + id + " 600 500 click 1");
     std::this_thread::sleep_for (3s);
     const auto closed = screen.capture (window, 30, 45, 1, 1);
+    ASSERT_EQ (closed.size(), 1u) << "the window could not be read";
 
     // press and release within milliseconds, as xdotool does
     xdotool ("mousemove --window " + id + " 65 10 click 1");
