@@ -44,8 +44,8 @@ MainWindow::MainWindow (const juce::String& name)
         commands.registerAllCommandsForTarget (application);
     setApplicationCommandManagerToWatch (&commands);
     setMenuBar (this);
-    if (auto* menuBar = getMenuBarComponent())
-        menuBar->setLookAndFeel (&menuBarLook);
+    if (auto* menuBarComponent = getMenuBarComponent())
+        menuBarComponent->setLookAndFeel (&menuBarLook);
 
     addKeyListener (commands.getKeyMappings());
 }
