@@ -86,13 +86,15 @@ private:
     juce::Component& component;
 };
 
-/** The pixels of an image that differ from transparent, as their bounding box. */
-inline juce::Rectangle<int> opaqueBounds (const juce::Image& image, float minimumAlpha = 0.5f)
+/** The bounding box of the pixels inside area that match. */
+template <typename PixelTest>
+juce::Rectangle<int> boundsWhere (const juce::Image& image, juce::Rectangle<int> area, PixelTest matches)
 {
-    int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getFloatAlpha() >= minimumAlpha)
+    area = area.getIntersection (image.getBounds());
+    int left = area.getRight(), top = area.getBottom(), right = -1, bottom = -1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (matches (image.getPixelAt (x, y)))
             {
                 left = juce::jmin (left, x);
                 top = juce::jmin (top, y);
@@ -100,6 +102,13 @@ inline juce::Rectangle<int> opaqueBounds (const juce::Image& image, float minimu
                 bottom = juce::jmax (bottom, y);
             }
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+
+/** The pixels of an image that differ from transparent, as their bounding box. */
+inline juce::Rectangle<int> opaqueBounds (const juce::Image& image, float minimumAlpha = 0.5f)
+{
+    return boundsWhere (image, image.getBounds(),
+                        [minimumAlpha] (juce::Colour pixel) { return pixel.getFloatAlpha() >= minimumAlpha; });
 }
 
 /** A component's own painting (with its children) into a transparent image of its size. */

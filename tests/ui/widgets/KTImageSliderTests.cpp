@@ -34,17 +34,10 @@ struct ImageSliderTest : ::testing::Test
     juce::Rectangle<int> thumbBounds (bool strict = false)
     {
         const auto image = paintedImage (slider);
-        juce::Image mask (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto pixel = image.getPixelAt (x, y);
-                const bool thumb = strict ? pixel == thumbColour
-                                          : pixel.getRed() > 0x80 && pixel.getGreen() < 0x40 && pixel.getBlue() > 0x80;
-                if (thumb)
-                    mask.setPixelAt (x, y, juce::Colours::white);
-            }
-        return opaqueBounds (mask);
+        return boundsWhere (image, image.getBounds(), [strict] (juce::Colour pixel) {
+            return strict ? pixel == thumbColour
+                          : pixel.getRed() > 0x80 && pixel.getGreen() < 0x40 && pixel.getBlue() > 0x80;
+        });
     }
 };
 } // namespace

@@ -37,12 +37,7 @@ struct TrimBarTest : ::testing::Test
     /** Bounds of the pixels of one colour inside an area. */
     static juce::Rectangle<int> boundsOf (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area)
     {
-        juce::Image mask (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (image.getPixelAt (x, y) == colour)
-                    mask.setPixelAt (x, y, juce::Colours::white);
-        return opaqueBounds (mask);
+        return boundsWhere (image, area, [colour] (juce::Colour pixel) { return pixel == colour; });
     }
 };
 } // namespace
