@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/library/AmbiFileBrowserComponent.h"
 #include "ui/library/LibraryFileDialogs.h"
 
 #include <juce_events/juce_events.h>
 #include <deque>
 #include <functional>
+#include <memory>
 
 /** Answers the file dialogs from a queue; an empty answer is Cancel. */
 struct AnsweringDialogs : LibraryFileDialogs
@@ -34,6 +36,15 @@ struct AnsweringDialogs : LibraryFileDialogs
     std::function<void()> whileSaveDialogIsOpen;
     int openDialogs = 0;
 };
+
+/** Gives the list a fresh set of answering dialogs; the list owns them. */
+inline AnsweringDialogs& installAnsweringDialogs (AmbiFileBrowserComponent& browser)
+{
+    auto answering = std::make_unique<AnsweringDialogs>();
+    auto& dialogs = *answering;
+    browser.setFileDialogs (std::move (answering));
+    return dialogs;
+}
 
 struct ChangeCounter : juce::ChangeListener
 {

@@ -50,9 +50,7 @@ protected:
     {
         browser.reset();
         browser = std::make_unique<AmbiFileBrowserComponent>();
-        auto answering = std::make_unique<AnsweringDialogs>();
-        dialogs = answering.get();
-        browser->setFileDialogs (std::move (answering));
+        dialogs = &installAnsweringDialogs (*browser);
         browser->setBounds (40, 40, 280, 520);
         browser->addToDesktop (0);
         browser->setVisible (true);

@@ -48,9 +48,7 @@ protected:
         ASSERT_TRUE (writeLibraryTestRecording (source, "Ambisonics A", 48000, 100));
 
         browser = std::make_unique<AmbiFileBrowserComponent>();
-        auto answering = std::make_unique<AnsweringDialogs>();
-        dialogs = answering.get();
-        browser->setFileDialogs (std::move (answering));
+        dialogs = &installAnsweringDialogs (*browser);
         browser->addChangeListener (&changes);
         browser->addAsset (source.getFullPathName(), "take1", "Ambisonics A");
         browser->list.updateContent();
