@@ -27,7 +27,11 @@ void launchDialog (juce::Component* content, const juce::String& title, juce::Co
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = nativeTitleBar;
     options.resizable = false;
-    options.launchAsync();
+    const auto width = content->getWidth(), height = content->getHeight();
+    // JUCE sizes the window for its own title bar before it switches to the native one,
+    // which left the content a title bar's height short of the window
+    if (auto* window = options.launchAsync())
+        window->setContentComponentSize (width, height);
 }
 } // namespace
 

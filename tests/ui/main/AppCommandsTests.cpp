@@ -133,6 +133,9 @@ TEST_F (Commands, AboutAndPreferencesOpenTheirDialogs)
     EXPECT_TRUE (about->isUsingNativeTitleBar());
     EXPECT_FALSE (about->isResizable());
     ASSERT_NE (dynamic_cast<AboutComponent*> (about->getContentComponent()), nullptr);
+    // the whole window is the picture: no strip left over from JUCE's own title bar
+    EXPECT_EQ (about->getContentComponent()->getBounds(), juce::Rectangle<int> (0, 0, 800, 450));
+    EXPECT_EQ (about->getLocalBounds(), juce::Rectangle<int> (0, 0, 800, 450));
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     dispatch();
 
