@@ -7,6 +7,7 @@
 #include "engine/player/AudioPlayer.h"
 #include "engine/player/ChainDecoder.h"
 #include "engine/player/EngineAudioSource.h"
+#include "support/ChangeCounter.h"
 #include "support/PlayerOfflineRender.h"
 #include "support/PlayerTestRecordings.h"
 
@@ -446,12 +447,6 @@ TEST_F (AudioPlayerTest, OpeningWhilePlayingWaitsForTheCallbackInProgress)
     EXPECT_EQ (block.getSample (1, 10), 0.0625f);
 }
 
-struct ChangeCounter : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
-
 TEST_F (AudioPlayerTest, ChangeMessagesAreForwardedSynchronously)
 {
     ChangeCounter counter;
@@ -460,13 +455,13 @@ TEST_F (AudioPlayerTest, ChangeMessagesAreForwardedSynchronously)
     player.addChangeListener (&counter);
 
     player.changeListenerCallback (nullptr);
-    EXPECT_EQ (counter.count, 1) << "sent without waiting for the message loop";
+    EXPECT_EQ (counter.messages, 1) << "sent without waiting for the message loop";
 
     prepare (48000.0);
     ASSERT_TRUE (player.openFile (writeCoded ("messages.wav", 48000.0, 1.0)));
     player.play();
     messages->runDispatchLoopUntil (100);
-    EXPECT_EQ (counter.count, 2) << "the transport's start reaches the player's listeners";
+    EXPECT_EQ (counter.messages, 2) << "the transport's start reaches the player's listeners";
 
     player.removeChangeListener (&counter);
 }
@@ -483,12 +478,12 @@ TEST_F (AudioPlayerTest, AFailedOpenWhilePlayingStopsAndTellsTheListeners)
     player.play();
     EXPECT_FALSE (isSilent (callback()));
     messages->runDispatchLoopUntil (20);
-    const int started = counter.count;
+    const int started = counter.messages;
 
     EXPECT_FALSE (player.openFile (folder.file ("missing.wav")));
     EXPECT_FALSE (player.isPlaying());
     messages->runDispatchLoopUntil (50);
-    EXPECT_EQ (counter.count, started + 1) << "the listeners did not hear that playback stopped";
+    EXPECT_EQ (counter.messages, started + 1) << "the listeners did not hear that playback stopped";
 
     ASSERT_TRUE (player.openFile (good));
     EXPECT_TRUE (isSilent (callback()));

@@ -3,7 +3,6 @@
 #include "ui/library/AmbiFileBrowserComponent.h"
 #include "ui/library/LibraryFileDialogs.h"
 
-#include <juce_events/juce_events.h>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -45,9 +44,3 @@ inline AnsweringDialogs& installAnsweringDialogs (AmbiFileBrowserComponent& brow
     browser.setFileDialogs (std::move (answering));
     return dialogs;
 }
-
-struct ChangeCounter : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
-    int messages = 0;
-};

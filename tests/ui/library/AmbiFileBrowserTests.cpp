@@ -1,5 +1,6 @@
 #include "ui/library/AmbiFileBrowserComponent.h"
 #include "support/AnsweringLibraryDialogs.h"
+#include "support/ChangeCounter.h"
 #include "support/ExportTestFiles.h"
 #include "support/LibraryTestRecordings.h"
 #include "support/SimulatedInput.h"

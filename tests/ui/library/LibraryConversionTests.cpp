@@ -3,6 +3,7 @@
 #include "ui/library/AmbiFileBrowserComponent.h"
 #include "ui/panels/AmbiConvertDialogComponent.h"
 #include "support/AnsweringLibraryDialogs.h"
+#include "support/ChangeCounter.h"
 #include "support/ExportTestFiles.h"
 #include "support/LibraryTestRecordings.h"
 #include "support/SimulatedInput.h"

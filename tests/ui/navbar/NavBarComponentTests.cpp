@@ -1,3 +1,4 @@
+#include "support/ChangeCounter.h"
 #include "support/SimulatedMouse.h"
 #include "ui/navbar/NavBarComponent.h"
 
@@ -5,12 +6,6 @@
 
 namespace
 {
-struct CountingListener : juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
-    int messages = 0;
-};
-
 void runMessages (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -42,7 +37,7 @@ TEST_F (NavBarTest, ButtonsAreLaidOutAroundTheMiddle)
 TEST_F (NavBarTest, StereoIsClickedOnlyOnceTheMessageLoopRuns)
 {
     NavBarComponent bar (nullptr);
-    CountingListener listener;
+    ChangeCounter listener;
     bar.addChangeListener (&listener);
     EXPECT_EQ (bar.getOutputMode(), 0);
     for (auto* button : { &bar.stereoButton, &bar.binauralButton, &bar.surroundButton, &bar.customStereoButton })
@@ -61,7 +56,7 @@ TEST_F (NavBarTest, ClickingAModeButtonSwitchesTheRadioGroupAndSendsOneMessage)
     bar.setSize (801, 64);
     OnDesktop onDesktop (bar);
     runMessages();
-    CountingListener listener;
+    ChangeCounter listener;
     bar.addChangeListener (&listener);
     SimulatedMouse mouse (bar);
 
