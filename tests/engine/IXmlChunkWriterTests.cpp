@@ -1,4 +1,5 @@
 #include "engine/riff/RiffChunks.h"
+#include "support/TestFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@ struct ChunkSeen
     juce::uint32 size = 0;
     juce::int64 offset = 0;
 };
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
 
 juce::uint32 uint32At (const juce::MemoryBlock& bytes, size_t offset)
 {
@@ -142,7 +136,7 @@ TEST_F (AppendIXmlChunk, AddsOneTrailingChunkAndFixesTheRiffSize)
 
     ASSERT_TRUE (riff::appendIXmlChunk (file, ixml));
 
-    const auto bytes = bytesOf (file);
+    const auto bytes = contentOf (file);
     const auto chunks = chunksOf (bytes);
     ASSERT_FALSE (chunks.empty());
     EXPECT_EQ (countOf (chunks, "iXML"), 1);
@@ -167,7 +161,7 @@ TEST_F (AppendIXmlChunk, ReplacesEarlierIXmlChunksWithoutMovingTheAudio)
     auto withAswg = metadata;
     withAswg.set (juce::WavAudioFormat::aswgProject, "p");
     writeJuceWav (file, withAswg);
-    const auto original = chunksOf (bytesOf (file));
+    const auto original = chunksOf (contentOf (file));
     ASSERT_EQ (countOf (original, "iXML"), 1);
     const auto before = readWithJuce (file);
 
@@ -175,7 +169,7 @@ TEST_F (AppendIXmlChunk, ReplacesEarlierIXmlChunksWithoutMovingTheAudio)
     const auto lengthAfterFirst = file.getSize();
     ASSERT_TRUE (riff::appendIXmlChunk (file, textBytes ("<A>22</A>")));
 
-    const auto bytes = bytesOf (file);
+    const auto bytes = contentOf (file);
     const auto chunks = chunksOf (bytes);
     ASSERT_EQ (chunks.size(), original.size() + 1);
     EXPECT_EQ (countOf (chunks, "iXML"), 1);
@@ -197,10 +191,10 @@ TEST_F (AppendIXmlChunk, ReplacesEarlierIXmlChunksWithoutMovingTheAudio)
 TEST_F (AppendIXmlChunk, EmptyChunkOnlyRemovesTheOldOne)
 {
     writeJuceWav (file, metadata);
-    const auto original = bytesOf (file);
+    const auto original = contentOf (file);
     ASSERT_TRUE (riff::appendIXmlChunk (file, textBytes ("<A/>")));
     ASSERT_TRUE (riff::appendIXmlChunk (file, {}));
-    EXPECT_EQ (bytesOf (file), original);
+    EXPECT_EQ (contentOf (file), original);
 }
 
 TEST_F (AppendIXmlChunk, DropsBytesAfterTheRiffEnd)
@@ -210,7 +204,7 @@ TEST_F (AppendIXmlChunk, DropsBytesAfterTheRiffEnd)
     file.appendData ("xyz", 3);
 
     ASSERT_TRUE (riff::appendIXmlChunk (file, textBytes ("<AB/>!")));
-    const auto bytes = bytesOf (file);
+    const auto bytes = contentOf (file);
     EXPECT_EQ (file.getSize(), lengthBefore + 8 + 6);
     EXPECT_EQ (chunksOf (bytes).back().id, "iXML");
     EXPECT_EQ (uint32At (bytes, 4), (juce::uint32) bytes.getSize() - 8);
@@ -256,7 +250,7 @@ TEST_F (AppendIXmlChunk, Rf64KeepsItsHeaderAndFixesTheDs64RiffSize)
 
     ASSERT_TRUE (riff::appendIXmlChunk (file, textBytes ("<BWFXML/>")));
 
-    const auto bytes = bytesOf (file);
+    const auto bytes = contentOf (file);
     const auto* data = static_cast<const char*> (bytes.getData());
     EXPECT_EQ (uint32At (bytes, 4), 0xffffffffu);
     EXPECT_EQ (juce::ByteOrder::littleEndianInt64 (data + 20), (juce::uint64) bytes.getSize() - 8);
@@ -278,7 +272,7 @@ TEST_F (AppendIXmlChunk, Rf64GetsTheFrameCountThatJuceLeavesZero)
 
     ASSERT_TRUE (riff::appendIXmlChunk (file, textBytes ("<BWFXML/>")));
 
-    const auto bytes = bytesOf (file);
+    const auto bytes = contentOf (file);
     EXPECT_EQ (juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (bytes.getData()) + 36), 50u);
 }
 
@@ -312,7 +306,7 @@ TEST_F (AppendIXmlChunk, RefusesWhatItCannotExtendAndLeavesItAlone)
     {
         file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
         EXPECT_FALSE (riff::appendIXmlChunk (file, textBytes ("<A/>"))) << c.name;
-        EXPECT_EQ (bytesOf (file), c.bytes) << c.name;
+        EXPECT_EQ (contentOf (file), c.bytes) << c.name;
     }
 
     const auto missing = file.getSiblingFile ("no such file.wav");
@@ -379,8 +373,8 @@ TEST_F (AppendIXmlChunk, JuceWritesNoIXmlChunkFromStrippedMetadata)
     metadata.set (juce::WavAudioFormat::aswgProject, "p");
     metadata.set ("iXml", "3c 41 2f 3e 00");
     writeJuceWav (file, riff::metadataForJuceWriter (metadata));
-    EXPECT_EQ (countOf (chunksOf (bytesOf (file)), "iXML"), 0);
-    EXPECT_EQ (countOf (chunksOf (bytesOf (file)), "bext"), 1);
+    EXPECT_EQ (countOf (chunksOf (contentOf (file)), "iXML"), 0);
+    EXPECT_EQ (countOf (chunksOf (contentOf (file)), "bext"), 1);
 }
 
 TEST (IXmlBytesOf, DecodesTheHexValueWithItsPadding)

@@ -37,3 +37,11 @@ public:
 
     const juce::File folder;
 };
+
+/** The whole content of a file; empty when it cannot be read. */
+inline juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock content;
+    file.loadFileAsData (content);
+    return content;
+}

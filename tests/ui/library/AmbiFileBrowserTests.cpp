@@ -13,13 +13,6 @@
 
 namespace
 {
-juce::MemoryBlock contentOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
 class LibraryList : public ::testing::Test
 {
 protected:

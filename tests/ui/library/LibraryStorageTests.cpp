@@ -13,13 +13,6 @@ juce::MemoryBlock bytesOf (const std::string& text)
     return juce::MemoryBlock (text.data(), text.size());
 }
 
-juce::MemoryBlock contentOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
 juce::ValueTree libraryOf (std::initializer_list<std::array<const char*, 3>> entries)
 {
     juce::ValueTree library ("AssetLibrary");
