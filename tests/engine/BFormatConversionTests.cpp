@@ -8,6 +8,7 @@
 #include "engine/kernels/CorrectionFilter.h"
 #include "support/ExportTestFiles.h"
 #include "support/ExportTestRecordings.h"
+#include "support/PlayerTestRecordings.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -21,12 +22,7 @@ namespace
 {
 juce::AudioBuffer<float> noise (int numChannels, int numFrames, juce::int64 seed = 9)
 {
-    juce::AudioBuffer<float> samples (numChannels, numFrames);
-    juce::Random random (seed);
-    for (int c = 0; c < numChannels; ++c)
-        for (int f = 0; f < numFrames; ++f)
-            samples.setSample (c, f, 0.5f * (2.0f * random.nextFloat() - 1.0f));
-    return samples;
+    return noiseSamples (numChannels, numFrames, 0.5f, seed);
 }
 
 /** What the conversion should write: channels first..first+3 of samples through the block

@@ -9,6 +9,7 @@
 #include "engine/kernels/Rotation.h"
 #include "support/ExportTestFiles.h"
 #include "support/ExportTestRecordings.h"
+#include "support/PlayerTestRecordings.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -34,12 +35,7 @@ void loadListeningState()
 
 juce::AudioBuffer<float> noise (int numChannels, int numFrames, juce::int64 seed = 7)
 {
-    juce::AudioBuffer<float> samples (numChannels, numFrames);
-    juce::Random random (seed);
-    for (int c = 0; c < numChannels; ++c)
-        for (int f = 0; f < numFrames; ++f)
-            samples.setSample (c, f, 0.5f * (2.0f * random.nextFloat() - 1.0f));
-    return samples;
+    return noiseSamples (numChannels, numFrames, 0.5f, seed);
 }
 
 /** Frames start..end of channels first..first+3 of samples (silence outside the recording;
