@@ -1,20 +1,13 @@
 #include "ui/sphere/SceneMesh.h"
 
+#include "ui/sphere/SphereMath.h"
+
 #include <cmath>
 
 using namespace juce::gl;
 
 namespace
 {
-float lengthOf (const float v[3]) { return std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-void cross (const float a[3], const float b[3], float out[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 void normaliseIfLongEnough (float v[3])
 {
     const float length = lengthOf (v);
@@ -26,10 +19,7 @@ void normaliseIfLongEnough (float v[3])
 
 void SceneMesh::updateBillboard()
 {
-    const float length = lengthOf (position);
-    if (length >= 1e-5f)
-        for (auto& c : position)
-            c *= distance / length;
+    scaleTo (position, distance);
 
     const float* p = position;
     const float up[3] = { 0.0f, 1.0f, 0.0f }, front[3] = { 0.0f, 0.0f, 1.0f };

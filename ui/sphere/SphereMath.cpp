@@ -2,14 +2,31 @@
 
 #include <cmath>
 
+float lengthOf (const float v[3]) { return std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+void cross (const float a[3], const float b[3], float out[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+void scaleTo (float v[3], float length)
+{
+    const float current = lengthOf (v);
+    if (current >= 1e-5f)
+        for (int i = 0; i < 3; ++i)
+            v[i] *= length / current;
+}
+
 void rotateVectorAboutAxis (float v[3], const float axis[3], float angle)
 {
-    const float length = std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const float length = lengthOf (v);
     if (std::abs (length) < 1e-5f || std::abs (angle) < 1e-5f)
         return;
 
     const float x = v[0] / length, y = v[1] / length, z = v[2] / length;
-    const float axisLength = std::sqrt (axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    const float axisLength = lengthOf (axis);
     const float ax = axis[0] / axisLength, ay = axis[1] / axisLength, az = axis[2] / axisLength;
     const float c = std::cos (angle), s = std::sin (angle), t = 1.0f - c;
 

@@ -15,23 +15,6 @@ namespace
 constexpr int ringVertexCount = 402;
 constexpr float arrowBlueGrey[3] = { 0.18235f, 0.38625f, 0.47625f };
 
-float lengthOf (const float v[3]) { return std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-void scaleTo (float v[3], float length)
-{
-    const float current = lengthOf (v);
-    if (current >= 1e-5f)
-        for (int i = 0; i < 3; ++i)
-            v[i] *= length / current;
-}
-
-void cross (const float a[3], const float b[3], float out[3])
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 /** The base view: the identity's first three columns turned about Y by 225 degrees, then about X by -33.3. */
 void setBaseView (float matrix[16])
 {

@@ -11,7 +11,6 @@ namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 
-float lengthOf (const float* v) { return std::sqrt (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 float dot (const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void expectMatrixNear (const float* actual, const float* expected, float tolerance)
