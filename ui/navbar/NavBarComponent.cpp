@@ -20,7 +20,6 @@ NavBarComponent::NavBarComponent (juce::AudioDeviceManager* manager) : deviceMan
     using namespace HalvoraPictures;
     deviceButton.setImages (picture (device_normal_png, device_normal_pngSize), picture (device_over_png, device_over_pngSize),
                             picture (device_down_png, device_down_pngSize), picture (device_disabled_png, device_disabled_pngSize));
-    deviceButton.repaint();
     deviceButton.setDrawText (true);
     deviceButton.setFont (makeLanguageFont (juce::Font::bold, 14.0f));
     for (const int id : { KTImageButton::textColourId, KTImageButton::textColourOverId, KTImageButton::textColourDownId,
@@ -45,7 +44,6 @@ NavBarComponent::NavBarComponent (juce::AudioDeviceManager* manager) : deviceMan
     {
         mode.button.setImages (picture (mode.normal, mode.normalSize), picture (mode.over, mode.overSize),
                                picture (mode.down, mode.downSize), picture (mode.disabled, mode.disabledSize));
-        mode.button.repaint();
         mode.button.setRadioGroupId (modeRadioGroup);
         mode.button.setClickingTogglesState (true);
         addAndMakeVisible (mode.button);
