@@ -143,15 +143,14 @@ SphereScene::SphereScene()
             const float theta = (float) j * 2.0f * pi / (float) sectorCount;
             const float p[3] = { radius * std::cos (phi) * std::cos (theta),
                                  radius * std::cos (phi) * std::sin (theta), radius * std::sin (phi) };
+            const float n[3] = { p[0] / radius, p[1] / radius, p[2] / radius };
             const float t[2] = { (float) j / (float) sectorCount, (float) i / (float) stackCount };
             vertices.insert (vertices.end(), p, p + 3);
-            for (float c : p)
-                normals.push_back (c / radius);
+            normals.insert (normals.end(), n, n + 3);
             texCoords.insert (texCoords.end(), t, t + 2);
 
             interleavedVertices.insert (interleavedVertices.end(), p, p + 3);
-            for (float c : p)
-                interleavedVertices.push_back (c / radius);
+            interleavedVertices.insert (interleavedVertices.end(), n, n + 3);
             interleavedVertices.insert (interleavedVertices.end(), t, t + 2);
         }
     }
