@@ -24,10 +24,15 @@ bool isRegularFile (const juce::File& file)
     return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
 }
 
+enum class Metadata { read, skip };
+
 /** JUCE's WAV reader over the file, or null when it rejects the file. The reader reads
-    through a stream patched so that it stays inside the file (see juceReaderPatches). */
+    through a stream patched so that it stays inside the file (see juceReaderPatches). With
+    Metadata::skip the cue lists and iXML are left out of its metadata: a reader for samples
+    only need not read them again. */
 std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
-                                                     juce::FileInputStream*& fileStream)
+                                                     juce::FileInputStream*& fileStream,
+                                                     Metadata metadata)
 {
     juce::FileInputStream scan (file);
 
@@ -71,6 +76,9 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
 
     stream.release();  // the reader owns it now
 
+    if (metadata == Metadata::skip)
+        return reader;
+
     // JUCE's reader was shown the cue lists as JUNK: their keys are read here, in linear time.
     riff::PatchedInputStream cueStream (std::make_unique<juce::FileInputStream> (file),
                                         std::move (patches));
@@ -96,7 +104,7 @@ HVFile::HVFile (const juce::File& file, bool useCorrectionFilterToUse)
 
     openedStamp = stampOf (file);
 
-    reader = openReader (file, inputStream);
+    reader = openReader (file, inputStream, Metadata::read);
 
     if (reader == nullptr)
         return;
@@ -119,7 +127,7 @@ bool HVFile::readAheadOn (juce::TimeSliceThread& thread)
         return false;
 
     juce::FileInputStream* ignored = nullptr;
-    auto second = openReader (juce::File (info.path), ignored);
+    auto second = openReader (juce::File (info.path), ignored, Metadata::skip);
 
     // the second reader must read the same recording as the first
     if (second == nullptr || second->numChannels != reader->numChannels
