@@ -226,13 +226,17 @@ bool appendIXmlChunk (const juce::File& finishedWav, const juce::MemoryBlock& ix
             ok = writeAt (out, layout->chunks[i].headerPosition, "JUNK", 4);
 
     if (ok && layout->isRF64)
+    {
         ok = out.setPosition (layout->ds64RiffSizePosition) && out.writeInt64 ((juce::int64) newRiffSize);
 
-    // JUCE's writer leaves the ds64 sample count 0, which readers report as a mismatch.
-    if (ok && layout->isRF64 && layout->ds64SampleCountPosition >= 0)
-        ok = out.setPosition (layout->ds64SampleCountPosition) && out.writeInt64 ((juce::int64) layout->dataFrames);
+        // JUCE's writer leaves the ds64 sample count 0, which readers report as a mismatch.
+        if (ok && layout->ds64SampleCountPosition >= 0)
+            ok = out.setPosition (layout->ds64SampleCountPosition) && out.writeInt64 ((juce::int64) layout->dataFrames);
+    }
     else if (ok)
+    {
         ok = out.setPosition (4) && out.writeInt ((int) (juce::uint32) newRiffSize);
+    }
 
     out.flush();
     ok = ok && out.getStatus().wasOk();
