@@ -85,10 +85,7 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
         reader.read (&chunk.input, 0, chunk.numFrames, chunk.position, true, true);
-        const size_t blocksFrames = (size_t) ((chunk.numFrames + blockFrames - 1) / blockFrames * blockFrames);
-        std::fill_n (chunk.inputFrames.data(), 4 * blocksFrames, 0.0f);
-        interleaveFourChannels (chunk.input, first, 0, chunk.numFrames, chunk.inputFrames.data());
-        std::fill_n (chunk.outputFrames.data(), 4 * blocksFrames, 0.0f);
+        interleaveForKernels (chunk, first, 4);
     };
 
     auto convertChunk = [&] (ChunkPipeline::Chunk& chunk)

@@ -1,5 +1,8 @@
 #include "engine/export/ChunkPipeline.h"
 
+#include "engine/FrameBlocks.h"
+
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -160,4 +163,17 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const Proces
         std::rethrow_exception (processFailure);
 
     return ! progress.failed;
+}
+
+void interleaveForKernels (ChunkPipeline::Chunk& chunk, int first, int outputFrameWidth) noexcept
+{
+    constexpr int kernelBlockFrames = 64;
+    const auto frames = (size_t) chunk.numFrames;
+    const auto blocksFrames = (frames + kernelBlockFrames - 1) / kernelBlockFrames * kernelBlockFrames;
+
+    // the interleave writes every float of the first frames; only the rest needs zeros
+    interleaveFourChannels (chunk.input, first, 0, chunk.numFrames, chunk.inputFrames.data());
+    std::fill (chunk.inputFrames.begin() + (std::ptrdiff_t) (4 * frames),
+               chunk.inputFrames.begin() + (std::ptrdiff_t) (4 * blocksFrames), 0.0f);
+    std::fill_n (chunk.outputFrames.data(), (size_t) outputFrameWidth * blocksFrames, 0.0f);
 }

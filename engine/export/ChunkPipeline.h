@@ -58,3 +58,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ChunkPipeline)
 };
+
+/** A read stage's share of the kernels' work: channels first .. first + 3 of chunk.input
+    interleaved into inputFrames, zero after them to the end of the chunk's last 64-frame
+    block, and outputFrames (outputFrameWidth floats a frame) zero up to there, so that every
+    block the kernels see is whole. */
+void interleaveForKernels (ChunkPipeline::Chunk& chunk, int first, int outputFrameWidth) noexcept;

@@ -14,11 +14,6 @@ namespace
 {
 constexpr int blockFrames = 64;
 
-int wholeBlocks (int numFrames) noexcept
-{
-    return (numFrames + blockFrames - 1) / blockFrames * blockFrames;
-}
-
 juce::AudioChannelSet exportLayout (int numChannels)
 {
     return numChannels == 6 ? juce::AudioChannelSet::create5point1()
@@ -122,12 +117,7 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     {
         reader.read (&chunk.input, 0, chunk.numFrames, range.start + chunk.position, true, true);
         if (ambisonic)
-        {
-            const size_t blocksFrames = (size_t) wholeBlocks (chunk.numFrames);
-            std::fill_n (chunk.inputFrames.data(), 4 * blocksFrames, 0.0f);
-            interleaveFourChannels (chunk.input, first, 0, chunk.numFrames, chunk.inputFrames.data());
-            std::fill_n (chunk.outputFrames.data(), 6 * blocksFrames, 0.0f);
-        }
+            interleaveForKernels (chunk, first, 6);
     };
 
     auto decodeChunk = [&] (ChunkPipeline::Chunk& chunk)
