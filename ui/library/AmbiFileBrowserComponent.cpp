@@ -6,6 +6,7 @@
 #include "engine/HVFile.h"
 #include "ui/CommandManager.h"
 #include "ui/library/JuceLibraryFileDialogs.h"
+#include "ui/main/AppCommandID.h"
 
 #include <exception>
 
@@ -14,7 +15,6 @@ namespace
 const juce::String dragDescription ("AmbisonicsBrowserItem");
 constexpr int rowHeight = 28;
 constexpr int listTop = 32;
-constexpr int showFileInfoCommand = 0x2103;
 
 juce::Image picture (const void* data, int size)
 {
@@ -330,7 +330,7 @@ void AmbiFileBrowserComponent::showContextMenu()
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (1, TRANS ("Remove from list"));
-    menu.addCommandItem (&getCommandManager(), showFileInfoCommand, TRANS ("File Info"));
+    menu.addCommandItem (&getCommandManager(), AppCommandID::showFileInfo, TRANS ("File Info"));
     menu.addItem (3, TRANS ("Convert to Ambisonics B..."), isSelectedAmbisonicsA());
 
     menu.showMenuAsync (juce::PopupMenu::Options(),
