@@ -5,7 +5,7 @@
 
 AngleControls angleControlsFor (int32_t format, int outputMode, bool leftToggleOn)
 {
-    if (format >= 3)
+    if (! isAmbisonicFormat (format))
         return AngleControls::none;
     if (outputMode == codeOf (OutputMode::CustomStereo))
         return leftToggleOn ? AngleControls::leftPair : AngleControls::rightPair;

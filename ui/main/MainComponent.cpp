@@ -201,13 +201,13 @@ void MainComponent::openSelectedEntry()
         player.addChangeListener (toolbar.get());
     }
 
+    const bool soundField = isAmbisonicFormat (f);
     toolbar->picture.setImage (formatPicture (f));
-    toolbar->picture.setVisible (f > 2);
-    toolbar->sphere.setVisible (f < 3);
+    toolbar->picture.setVisible (! soundField);
+    toolbar->sphere.setVisible (soundField);
 
     applyAngleControls (*toolbar, angleControlsFor (f, toolbar->outputMode, toolbar->leftToggle.getToggleState()));
 
-    const bool soundField = f < 3;
     for (juce::Component* c : std::initializer_list<juce::Component*> {
              &toolbar->horizontalValue, &toolbar->verticalValue, &toolbar->horizontalCaption,
              &toolbar->verticalCaption, &toolbar->horizontalBackground, &toolbar->verticalBackground })
@@ -257,7 +257,7 @@ void MainComponent::applyOutputMode()
     const auto f = player.getMediaInfo().format;
     toolbar->outputMode = mode;
 
-    if (f >= 3)
+    if (! isAmbisonicFormat (f))
     {
         toolbar->sphere.setVisible (false);
         applyAngleControls (*toolbar, AngleControls::none);
