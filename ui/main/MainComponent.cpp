@@ -1,6 +1,5 @@
 #include "ui/main/MainComponent.h"
 
-#include "app/look/TimeText.h"
 #include "engine/AmbiFormat.h"
 #include "engine/DecodeChain.h"
 #include "engine/HVFile.h"
@@ -215,13 +214,6 @@ void MainComponent::openSelectedEntry()
     toolbar->correctionButton.setVisible (soundField && ! info.correctionFilterRecorded);
 
     const double length = player.getLength();
-    const auto zero = secondsToTimeString (0);
-    const auto whole = secondsToTimeString (length);
-    toolbar->currentLabel.setText (zero + " / " + whole, juce::dontSendNotification);
-    toolbar->startLabel.setText (zero, juce::dontSendNotification);
-    toolbar->endLabel.setText (whole, juce::dontSendNotification);
-    toolbar->exportLabel.setText (whole, juce::dontSendNotification);
-
     if (length > 0)
         fillTrimmer (length);
 
