@@ -5,6 +5,7 @@
 #include "app/look/TypefaceRule.h"
 #include "engine/AmbiFormat.h"
 #include "engine/EngineFlags.h"
+#include "ui/main/AngleControls.h"
 
 #include <algorithm>
 
@@ -277,18 +278,7 @@ void ToolbarComponent::toggleCorrection()
 
 void ToolbarComponent::showMicrophonePair (bool left)
 {
-    for (auto* hidden : std::initializer_list<juce::Component*> { &horizontalSlider,
-             &verticalSlider, &rollSlider, left ? &rightAzimuthSlider : &leftAzimuthSlider,
-             left ? &rightElevationSlider : &leftElevationSlider, &rollBackground, &rollValue,
-             &rollCaption })
-        hidden->setVisible (false);
-
-    for (auto* shown :
-        std::initializer_list<juce::Component*> { left ? &leftAzimuthSlider : &rightAzimuthSlider,
-            left ? &leftElevationSlider : &rightElevationSlider, &leftToggle, &rightToggle })
-        shown->setVisible (true);
-
-    updateRotation();
+    applyAngleControls (*this, left ? AngleControls::leftPair : AngleControls::rightPair);
     sphere.scene.setMarkerSide (left ? 0 : 1);
 }
 
