@@ -173,20 +173,13 @@ void AmbiFileBrowserComponent::fileDragMove (const juce::StringArray&, int, int)
 
 void AmbiFileBrowserComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    bool added = false;
+    juce::Array<juce::File> recordings;
     for (const auto& path : files)
-    {
-        const juce::File file (path);
-        if (file.hasFileExtension (".wav") && addRecording (file))
-            added = true;
-    }
+        if (juce::File (path).hasFileExtension (".wav"))
+            recordings.add (juce::File (path));
 
     fileDragOver = false;
-    if (added)
-    {
-        saveLibrary();
-        showAddedRows();
-    }
+    addRecordings (recordings);
     repaint();
 }
 
@@ -276,11 +269,17 @@ void AmbiFileBrowserComponent::saveLibrary()
 //==============================================================================
 void AmbiFileBrowserComponent::addWithChooser()
 {
-    const auto files = dialogs->chooseFilesToOpen (TRANS ("Select a file"), "*.wav;");
+    addRecordings (dialogs->chooseFilesToOpen (TRANS ("Select a file"), "*.wav;"));
+}
+
+void AmbiFileBrowserComponent::addRecordings (const juce::Array<juce::File>& files)
+{
+    bool added = false;
     for (const auto& file : files)
+        added = addRecording (file) || added;
+
+    if (added)
     {
-        if (!addRecording (file))
-            continue;
         saveLibrary();
         showAddedRows();
     }

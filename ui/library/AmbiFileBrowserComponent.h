@@ -83,6 +83,8 @@ private:
     void addWithChooser();
     /** Adds file when it opens as a recording at 44100, 48000 or 96000 Hz; false otherwise. */
     bool addRecording (const juce::File& file);
+    /** Adds the files that are recordings, then saves once and selects the last row. */
+    void addRecordings (const juce::Array<juce::File>& files);
     void showAddedRows();
     void removeSelectedFromMenu();
     void showContextMenu();
