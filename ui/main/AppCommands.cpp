@@ -2,6 +2,7 @@
 
 #include "ui/DesktopOpener.h"
 #include "ui/panels/AboutComponent.h"
+#include "ui/panels/PanelDialog.h"
 #include "ui/panels/SettingsComponent.h"
 
 #ifndef HALVORA_DOCUMENTATION_HOST
@@ -14,24 +15,6 @@ juce::String applicationName()
 {
     auto* application = juce::JUCEApplicationBase::getInstance();
     return application != nullptr ? application->getApplicationName() : juce::String();
-}
-
-void launchDialog (juce::Component* content, const juce::String& title, juce::Colour background,
-                   bool nativeTitleBar)
-{
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
-    options.dialogBackgroundColour = background;
-    options.content.setOwned (content);
-    options.componentToCentreAround = nullptr;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = nativeTitleBar;
-    options.resizable = false;
-    const auto width = content->getWidth(), height = content->getHeight();
-    // JUCE sizes the window for its own title bar before it switches to the native one,
-    // which left the content a title bar's height short of the window
-    if (auto* window = options.launchAsync())
-        window->setContentComponentSize (width, height);
 }
 } // namespace
 
@@ -86,14 +69,14 @@ void showAbout()
 {
     auto* about = new AboutComponent();
     about->setSize (800, 450);
-    launchDialog (about, TRANS ("About"), juce::Colour (0xffd3d3d3), true);
+    launchPanelDialog (about, TRANS ("About"), juce::Colour (0xffd3d3d3), true);
 }
 
 void showPreferences()
 {
     auto* settings = new SettingsComponent();
     settings->setSize (SettingsComponent::width, SettingsComponent::height);
-    launchDialog (settings, TRANS ("Preferences"), juce::Colour (0xff202428), false);
+    launchPanelDialog (settings, TRANS ("Preferences"), juce::Colour (0xff202428), false);
 }
 
 void showHelp()

@@ -4,6 +4,7 @@
 #include "app/look/TypefaceRule.h"
 #include "engine/AmbiFormat.h"
 #include "ui/DesktopOpener.h"
+#include "ui/panels/PanelDialog.h"
 
 namespace
 {
@@ -107,15 +108,8 @@ bool MediaInfoComponent::showFor (const MediaInfo& info)
     if (! recordingFile.existsAsFile())
         return false;
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = TRANS ("File Info");
-    options.dialogBackgroundColour = juce::Colour (0xff202428);
-    options.content.setOwned (new MediaInfoComponent (recordingFile, info));
-    options.componentToCentreAround = nullptr;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = false;
-    options.resizable = false;
-    options.launchAsync();
+    launchPanelDialog (new MediaInfoComponent (recordingFile, info), TRANS ("File Info"), juce::Colour (0xff202428),
+                       false);
     return true;
 }
 
