@@ -70,12 +70,14 @@ TEST (DefaultFontNames, EnglishAndUnknownAndAbsentLanguagesKeepTheLatinStandIns)
         expectNamesForLanguage (language, FontStandIns::lucidaGrande, FontStandIns::timesNewRoman, FontStandIns::menlo);
 }
 
-// JUCE draws a character its typeface lacks as the same empty box for every character.
-TEST (DefaultFontNames, JapaneseLabelInTheDefaultFontDrawsItsOwnGlyphs)
+// JUCE draws a character its typeface lacks as the same empty box for every character. Japanese
+// reaches the default font in English too: file names, and the notice of a switch to Japanese.
+TEST (DefaultFontNames, JapaneseLabelInTheDefaultFontDrawsItsOwnGlyphsInEitherLanguage)
 {
+    for (auto* language : { "ja", "en" })
     EXPECT_EXIT (
         {
-            const SettingsInLanguage settings ("ja");
+            const SettingsInLanguage settings (language);
             HVLookAndFeel lookAndFeel;
             juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
@@ -107,5 +109,5 @@ TEST (DefaultFontNames, JapaneseLabelInTheDefaultFontDrawsItsOwnGlyphs)
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
             std::_Exit (ok ? 0 : 1);
         },
-        ::testing::ExitedWithCode (0), "");
+        ::testing::ExitedWithCode (0), "") << "language " << language;
 }
