@@ -1,6 +1,7 @@
 #include "ui/panels/SettingsComponent.h"
 
 #include "app/InstallPaths.h"
+#include "app/StartupSettings.h"
 #include "app/look/TypefaceRule.h"
 #include "engine/SettingsKeys.h"
 
@@ -124,18 +125,12 @@ void SettingsComponent::buttonClicked (juce::Button* button)
     {
         chooseFolder();
     }
-    else if (button == &englishButton && englishButton.getToggleState())
+    else if ((button == &englishButton || button == &japaneseButton) && button->getToggleState())
     {
-        userSettings().setValue (settingsKeys.language, "en");
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-        showLanguageRestartNotice();
-    }
-    else if (button == &japaneseButton && japaneseButton.getToggleState())
-    {
-        userSettings().setValue (settingsKeys.language, "ja");
+        const juce::String language (button == &japaneseButton ? "ja" : "en");
+        userSettings().setValue (settingsKeys.language, language);
         const auto path = juce::String::fromUTF8 (getLocalisationFilePath().c_str());
-        if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
-            juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (juce::File (path), false));
+        applyTranslation (language, juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
         showLanguageRestartNotice();
     }
 }
