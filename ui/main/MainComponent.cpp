@@ -45,17 +45,17 @@ int speakerLayoutFor (int mode)
     return 0;
 }
 
-// Azimuths turn clockwise on the sliders and counter-clockwise in the scene.
-double azimuthSliderValue (float radians)
-{
-    const float turned = radians < 0.0f ? radians + 6.2831855f : radians;
-    return 360.0 - (double) turned * 57.29577951308232;
-}
-
-double elevationSliderValue (float radians)
+// A negative scene angle comes round into the sliders' 0 to 360.
+double wrappedDegrees (float radians)
 {
     const float turned = radians < 0.0f ? radians + 6.2831855f : radians;
     return (double) turned * 57.29577951308232;
+}
+
+// Azimuths turn clockwise on the sliders and counter-clockwise in the scene.
+double azimuthSliderValue (float radians)
+{
+    return 360.0 - wrappedDegrees (radians);
 }
 
 // The Linux stand-in of the platform's audio devices: JACK when a server runs, else ALSA.
@@ -281,9 +281,9 @@ void MainComponent::applyOutputMode()
         rightAzimuth = sphere.scene.pair2Azimuth;
     }
     toolbar->leftAzimuthSlider.setValue (azimuthSliderValue (leftAzimuth), juce::sendNotificationAsync);
-    toolbar->leftElevationSlider.setValue (elevationSliderValue (leftElevation), juce::sendNotificationAsync);
+    toolbar->leftElevationSlider.setValue (wrappedDegrees (leftElevation), juce::sendNotificationAsync);
     toolbar->rightAzimuthSlider.setValue (azimuthSliderValue (rightAzimuth), juce::sendNotificationAsync);
-    toolbar->rightElevationSlider.setValue (elevationSliderValue (rightElevation), juce::sendNotificationAsync);
+    toolbar->rightElevationSlider.setValue (wrappedDegrees (rightElevation), juce::sendNotificationAsync);
 }
 
 juce::ApplicationCommandTarget* MainComponent::getNextCommandTarget()
