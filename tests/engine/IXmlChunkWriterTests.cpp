@@ -210,21 +210,25 @@ TEST_F (AppendIXmlChunk, DropsBytesAfterTheRiffEnd)
     EXPECT_EQ (uint32At (bytes, 4), (juce::uint32) bytes.getSize() - 8);
 }
 
-/** A small RF64 file as a >4 GiB JUCE file is laid out: ds64 first, data size -1. */
-juce::MemoryBlock rf64File (int numFrames)
+/** A small RF64 file as a >4 GiB JUCE file is laid out: ds64 first, data size -1. A ds64 of 16
+    bytes holds only the RIFF and data sizes. */
+juce::MemoryBlock rf64File (int numFrames, int ds64Size = 28)
 {
     juce::MemoryOutputStream out;
     const auto dataSize = numFrames * 4;
-    const auto riffSize = 4 + (8 + 28) + (8 + 16) + 8 + dataSize;
+    const auto riffSize = 4 + (8 + ds64Size) + (8 + 16) + 8 + dataSize;
     out.write ("RF64", 4);
     out.writeInt (-1);
     out.write ("WAVE", 4);
     out.write ("ds64", 4);
-    out.writeInt (28);
+    out.writeInt (ds64Size);
     out.writeInt64 (riffSize);
     out.writeInt64 (dataSize);
-    out.writeInt64 (numFrames);
-    out.writeInt (0);
+    if (ds64Size == 28)
+    {
+        out.writeInt64 (numFrames);
+        out.writeInt (0);
+    }
     out.write ("fmt ", 4);
     out.writeInt (16);
     out.writeShort (1);
@@ -274,6 +278,20 @@ TEST_F (AppendIXmlChunk, Rf64GetsTheFrameCountThatJuceLeavesZero)
 
     const auto bytes = contentOf (file);
     EXPECT_EQ (juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (bytes.getData()) + 36), 50u);
+}
+
+TEST_F (AppendIXmlChunk, Rf64WithADs64TooShortForTheFrameCountKeepsItsRf64Size)
+{
+    const auto data = rf64File (50, 16);
+    file.replaceWithData (data.getData(), data.getSize());
+
+    ASSERT_TRUE (riff::appendIXmlChunk (file, textBytes ("<BWFXML/>")));
+
+    const auto bytes = contentOf (file);
+    EXPECT_EQ (uint32At (bytes, 4), 0xffffffffu);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (bytes.getData()) + 20),
+               (juce::uint64) bytes.getSize() - 8);
+    EXPECT_EQ (chunksOf (bytes).back().id, "iXML");
 }
 
 TEST_F (AppendIXmlChunk, RefusesWhatItCannotExtendAndLeavesItAlone)
