@@ -317,11 +317,6 @@ bool anotherInstanceHoldsTheLock()
     return held;
 }
 
-int xdotool (const std::string& arguments)
-{
-    return std::system (("xdotool " + arguments + " >/dev/null 2>&1").c_str());
-}
-
 struct ProgramTest : ::testing::Test
 {
     // a display of this process's own: other tests' windows would take the keys and the pointer
@@ -375,7 +370,7 @@ TEST_F (ProgramTest, QuitWithTheDialogOpenClosesItAndQuitsOnTheRetry)
     const auto window = screen.waitForWindow (programName);
     ASSERT_NE (window, 0u) << program.errors();
 
-    xdotool ("windowfocus --sync " + std::to_string (window) + " key ctrl+comma");
+    xdotool ({ "windowfocus", "--sync", juce::String (window), "key", "ctrl+comma" });
     ASSERT_NE (screen.waitForWindow ("Preferences"), 0u);
 
     screen.requestClose (window);
@@ -429,7 +424,7 @@ TEST_F (ProgramTest, InstalledProgramFindsItsTranslationForTheHelpMenu)
                             + language + "\"/>\n");
         Program program (home, {}, nullptr, false, (prefix / "bin/tavro-halvora").string());
         const auto window = screen.waitForWindow (programName);
-        xdotool ("mousemove 0 0");
+        xdotool ({ "mousemove", "0", "0" });
         std::this_thread::sleep_for (500ms);
         auto pixels = window != 0 ? screen.capture (window, 0, 0, 400, 24) : std::vector<unsigned long> {};
         screen.requestClose (window);
@@ -486,24 +481,24 @@ TEST_F (ProgramTest, MenuBarOpensOnAQuickClickAndSwitchesMenusOnHover)
     }, 20s);
     ASSERT_NE (window, 0u) << program.errors();
     std::this_thread::sleep_for (1s);
-    const auto id = std::to_string (window);
-    xdotool ("mousemove --window " + id + " 600 500 click 1");
+    const auto id = juce::String (window);
+    xdotool ({ "mousemove", "--window", id, "600", "500", "click", "1" });
     std::this_thread::sleep_for (3s);
     const auto closed = screen.capture (window, 30, 45, 1, 1);
     ASSERT_EQ (closed.size(), 1u) << "the window could not be read";
 
     // press and release within milliseconds, as xdotool does
-    xdotool ("mousemove --window " + id + " 65 10 click 1");
+    xdotool ({ "mousemove", "--window", id, "65", "10", "click", "1" });
     std::this_thread::sleep_for (1s);
     EXPECT_NE (screen.capture (window, 30, 45, 1, 1), closed) << "the application menu is not open";
 
-    xdotool ("mousemove --window " + id + " 160 10");
+    xdotool ({ "mousemove", "--window", id, "160", "10" });
     std::this_thread::sleep_for (3s);
-    xdotool ("mousemove --window " + id + " 60 10");
+    xdotool ({ "mousemove", "--window", id, "60", "10" });
     std::this_thread::sleep_for (1s);
     EXPECT_NE (screen.capture (window, 30, 45, 1, 1), closed) << "moving back to the application menu closed the menus";
 
-    xdotool ("key Escape");
+    xdotool ({ "key", "Escape" });
     screen.requestClose (window);
     EXPECT_EQ (program.waitForExit(), 0) << program.errors();
 }

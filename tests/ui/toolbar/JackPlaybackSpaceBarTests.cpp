@@ -4,6 +4,7 @@
 #include "engine/player/EngineAudioSource.h"
 #include "ui/toolbar/ToolbarComponent.h"
 #include "support/JackCaptureClient.h"
+#include "support/OwnXServer.h"
 #include "support/PlayerTestRecordings.h"
 #include "support/SimulatedInput.h"
 
@@ -80,7 +81,7 @@ TEST (JackPlaybackSpaceBar, TheSpaceBarStartsPlaybackOnTheDevice)
         waitFor ([&] { return toolbar.hasKeyboardFocus (true); }, 2000);
         // to this window, so that another test's window holding the focus cannot take the key
         const auto window = juce::String ((juce::pointer_sized_uint) toolbar.getWindowHandle());
-        ASSERT_EQ (std::system (("xdotool key --window " + window + " space").toRawUTF8()), 0);
+        ASSERT_TRUE (xdotool ({ "key", "--window", window, "space" }));
         waitFor ([&] { return player.isPlaying(); });
         EXPECT_TRUE (toolbar.playButton.getToggleState());
         EXPECT_TRUE (toolbar.isTimerRunning());
