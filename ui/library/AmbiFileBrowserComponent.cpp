@@ -1,6 +1,7 @@
 #include "ui/library/AmbiFileBrowserComponent.h"
 
 #include "HalvoraPictures.h"
+#include "app/look/EmbeddedPicture.h"
 #include "app/look/TypefaceRule.h"
 #include "engine/AmbiFormat.h"
 #include "engine/HVFile.h"
@@ -16,11 +17,6 @@ const juce::String dragDescription ("AmbisonicsBrowserItem");
 constexpr int rowHeight = 28;
 constexpr int listTop = 32;
 
-juce::Image picture (const void* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
 bool isSupportedRate (double rate)
 {
     return rate == 44100.0 || rate == 48000.0 || rate == 96000.0;
@@ -33,16 +29,16 @@ AmbiFileBrowserComponent::AmbiFileBrowserComponent()
     library = storage.load();
 
     using namespace HalvoraPictures;
-    addButton.setImages (picture (add_normal_png, add_normal_pngSize),
-        picture (add_over_png, add_over_pngSize), picture (add_down_png, add_down_pngSize),
-        picture (add_disabled_png, add_disabled_pngSize));
+    addButton.setImages (embeddedPicture (add_normal_png, add_normal_pngSize),
+        embeddedPicture (add_over_png, add_over_pngSize), embeddedPicture (add_down_png, add_down_pngSize),
+        embeddedPicture (add_disabled_png, add_disabled_pngSize));
     addButton.onClick = [this] { addWithChooser(); };
     addAndMakeVisible (addButton);
 
-    convertButton.setImages (picture (convert_normal_png, convert_normal_pngSize),
-        picture (convert_over_png, convert_over_pngSize),
-        picture (convert_down_png, convert_down_pngSize),
-        picture (convert_disabled_png, convert_disabled_pngSize));
+    convertButton.setImages (embeddedPicture (convert_normal_png, convert_normal_pngSize),
+        embeddedPicture (convert_over_png, convert_over_pngSize),
+        embeddedPicture (convert_down_png, convert_down_pngSize),
+        embeddedPicture (convert_disabled_png, convert_disabled_pngSize));
     convertButton.onClick = [this] { convertToBFormat(); };
     addChildComponent (convertButton);
 

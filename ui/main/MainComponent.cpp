@@ -1,5 +1,6 @@
 #include "ui/main/MainComponent.h"
 
+#include "app/look/EmbeddedPicture.h"
 #include "engine/AmbiFormat.h"
 #include "engine/DecodeChain.h"
 #include "engine/HVFile.h"
@@ -22,14 +23,11 @@ juce::Image formatPicture (int32_t format)
     switch (format)
     {
         case codeOf (AmbiFormat::Binaural):
-            return juce::ImageCache::getFromMemory (HalvoraPictures::format_binaural_png,
-                                                    HalvoraPictures::format_binaural_pngSize);
+            return embeddedPicture (HalvoraPictures::format_binaural_png, HalvoraPictures::format_binaural_pngSize);
         case codeOf (AmbiFormat::Surround):
-            return juce::ImageCache::getFromMemory (HalvoraPictures::format_surround_png,
-                                                    HalvoraPictures::format_surround_pngSize);
+            return embeddedPicture (HalvoraPictures::format_surround_png, HalvoraPictures::format_surround_pngSize);
         case codeOf (AmbiFormat::Stereo):
-            return juce::ImageCache::getFromMemory (HalvoraPictures::format_stereo_png,
-                                                    HalvoraPictures::format_stereo_pngSize);
+            return embeddedPicture (HalvoraPictures::format_stereo_png, HalvoraPictures::format_stereo_pngSize);
         default:
             return {};
     }

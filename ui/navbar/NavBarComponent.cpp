@@ -1,5 +1,6 @@
 #include "ui/navbar/NavBarComponent.h"
 
+#include "app/look/EmbeddedPicture.h"
 #include "app/look/TypefaceRule.h"
 #include "ui/navbar/OutputDeviceType.h"
 
@@ -7,19 +8,14 @@
 
 namespace
 {
-juce::Image picture (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
 constexpr int modeRadioGroup = 56;
 } // namespace
 
 NavBarComponent::NavBarComponent (juce::AudioDeviceManager* manager) : deviceManager (manager)
 {
     using namespace HalvoraPictures;
-    deviceButton.setImages (picture (device_normal_png, device_normal_pngSize), picture (device_over_png, device_over_pngSize),
-                            picture (device_down_png, device_down_pngSize), picture (device_disabled_png, device_disabled_pngSize));
+    deviceButton.setImages (embeddedPicture (device_normal_png, device_normal_pngSize), embeddedPicture (device_over_png, device_over_pngSize),
+                            embeddedPicture (device_down_png, device_down_pngSize), embeddedPicture (device_disabled_png, device_disabled_pngSize));
     deviceButton.setDrawText (true);
     deviceButton.setFont (makeLanguageFont (juce::Font::bold, 14.0f));
     for (const int id : { KTImageButton::textColourId, KTImageButton::textColourOverId, KTImageButton::textColourDownId,
@@ -42,8 +38,8 @@ NavBarComponent::NavBarComponent (juce::AudioDeviceManager* manager) : deviceMan
     };
     for (const auto& mode : modes)
     {
-        mode.button.setImages (picture (mode.normal, mode.normalSize), picture (mode.over, mode.overSize),
-                               picture (mode.down, mode.downSize), picture (mode.disabled, mode.disabledSize));
+        mode.button.setImages (embeddedPicture (mode.normal, mode.normalSize), embeddedPicture (mode.over, mode.overSize),
+                               embeddedPicture (mode.down, mode.downSize), embeddedPicture (mode.disabled, mode.disabledSize));
         mode.button.setRadioGroupId (modeRadioGroup);
         mode.button.setClickingTogglesState (true);
         addAndMakeVisible (mode.button);
@@ -115,7 +111,7 @@ void NavBarComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff313840));
     g.addTransform (juce::AffineTransform::scale (0.5f));
-    const auto logo = picture (HalvoraPictures::logo_png, HalvoraPictures::logo_pngSize);
+    const auto logo = embeddedPicture (HalvoraPictures::logo_png, HalvoraPictures::logo_pngSize);
     if (logo.isValid())
         g.drawImageTransformed (logo, juce::AffineTransform::translation ((float) (2 * getWidth() - logo.getWidth() - 32), 48.0f));
 }

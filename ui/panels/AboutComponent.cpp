@@ -1,6 +1,7 @@
 #include "ui/panels/AboutComponent.h"
 
 #include "HalvoraPictures.h"
+#include "app/look/EmbeddedPicture.h"
 
 namespace
 {
@@ -24,9 +25,7 @@ AboutComponent::AboutComponent()
 
 void AboutComponent::paint (juce::Graphics& g)
 {
-    g.drawImageAt (juce::ImageCache::getFromMemory (
-                       HalvoraPictures::about_png, HalvoraPictures::about_pngSize),
-        0, 0);
+    g.drawImageAt (embeddedPicture (HalvoraPictures::about_png, HalvoraPictures::about_pngSize), 0, 0);
 }
 
 void AboutComponent::resized()

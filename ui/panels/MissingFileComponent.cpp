@@ -1,6 +1,7 @@
 #include "ui/panels/MissingFileComponent.h"
 
 #include "HalvoraPictures.h"
+#include "app/look/EmbeddedPicture.h"
 #include "app/look/TypefaceRule.h"
 
 void MissingFileComponent::paint (juce::Graphics& g)
@@ -53,9 +54,8 @@ void MissingFileComponent::paint (juce::Graphics& g)
 
     using namespace HalvoraPictures;
     const auto image = gettingStarted
-        ? juce::ImageCache::getFromMemory (
-            missing_getting_started_png, missing_getting_started_pngSize)
-        : juce::ImageCache::getFromMemory (missing_not_found_png, missing_not_found_pngSize);
+        ? embeddedPicture (missing_getting_started_png, missing_getting_started_pngSize)
+        : embeddedPicture (missing_not_found_png, missing_not_found_pngSize);
     g.addTransform (juce::AffineTransform::scale (0.5f));
     g.drawImageAt (image, 120, 180);
 }

@@ -2,6 +2,7 @@
 
 #include "app/InstallPaths.h"
 #include "app/StartupSettings.h"
+#include "app/look/EmbeddedPicture.h"
 #include "app/look/TypefaceRule.h"
 #include "engine/SettingsKeys.h"
 
@@ -16,11 +17,6 @@ const juce::Colour panelBackground (0xff202428);
 juce::PropertiesFile& userSettings()
 {
     return *appProperties->getUserSettings();
-}
-
-juce::Image picture (const void* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
 }
 
 void setUpCaption (juce::Label& label, const juce::String& text, juce::Colour background)
@@ -54,10 +50,10 @@ SettingsComponent::SettingsComponent()
     setUpCaption (optionsCaption, TRANS ("OPTIONS"), juce::Colours::transparentBlack);
     addAndMakeVisible (optionsCaption);
 
-    notifyButton.setImages (picture (HalvoraPictures::notify_normal_png, HalvoraPictures::notify_normal_pngSize),
-                            picture (HalvoraPictures::notify_over_png, HalvoraPictures::notify_over_pngSize),
-                            picture (HalvoraPictures::notify_down_png, HalvoraPictures::notify_down_pngSize),
-                            picture (HalvoraPictures::notify_disabled_png, HalvoraPictures::notify_disabled_pngSize));
+    notifyButton.setImages (embeddedPicture (HalvoraPictures::notify_normal_png, HalvoraPictures::notify_normal_pngSize),
+                            embeddedPicture (HalvoraPictures::notify_over_png, HalvoraPictures::notify_over_pngSize),
+                            embeddedPicture (HalvoraPictures::notify_down_png, HalvoraPictures::notify_down_pngSize),
+                            embeddedPicture (HalvoraPictures::notify_disabled_png, HalvoraPictures::notify_disabled_pngSize));
     notifyButton.setClickingTogglesState (true);
     notifyButton.setToggleState (userSettings().getBoolValue (settingsKeys.notifyNewApp, true),
                                  juce::dontSendNotification);

@@ -1,5 +1,6 @@
 #include "ui/sphere/SphereScene.h"
 
+#include "app/look/EmbeddedPicture.h"
 #include "ui/sphere/SphereMath.h"
 
 #include "HalvoraPictures.h"
@@ -27,8 +28,6 @@ void setBaseView (float matrix[16])
         rotateVectorAboutAxis (matrix + 4 * column, xAxis, -0.5811946f);
     }
 }
-
-juce::Image picture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
 std::unique_ptr<SceneMesh> makeBillboard (const juce::Image& image, float size, float x, float y, float z,
                                           float distance)
@@ -225,22 +224,22 @@ void SphereScene::createMeshes()
     for (int ring = 0; ring < 3; ++ring)
         axisRingBuffers[ring] = createAxisRing (ringAxes[ring], 0.035f * r);
 
-    topMesh = makeBillboard (picture (sphere_label_top_png, sphere_label_top_pngSize), 0.15f * r, 0, 1, 0, r);
+    topMesh = makeBillboard (embeddedPicture (sphere_label_top_png, sphere_label_top_pngSize), 0.15f * r, 0, 1, 0, r);
 
-    const auto dot = picture (sphere_dot_png, sphere_dot_pngSize);
+    const auto dot = embeddedPicture (sphere_dot_png, sphere_dot_pngSize);
     const float dotDirections[5][3] = { { 1, 0, 0 }, { -1, 0, 0 }, { 0, -1, 0 }, { 0, 0, 1 }, { 0, 0, -1 } };
     for (int k = 0; k < 5; ++k)
         dotMeshes[k] = makeBillboard (dot, 0.12f * r, dotDirections[k][0], dotDirections[k][1],
                                       dotDirections[k][2], r);
 
     const float labelSize = 0.175f * r;
-    labelMeshes[0] = makeBillboard (picture (sphere_label_plus_x_png, sphere_label_plus_x_pngSize), labelSize,
+    labelMeshes[0] = makeBillboard (embeddedPicture (sphere_label_plus_x_png, sphere_label_plus_x_pngSize), labelSize,
                                     1.0f, 0.1f, 0.15f, r);
-    labelMeshes[1] = makeBillboard (picture (sphere_label_minus_x_png, sphere_label_minus_x_pngSize),
+    labelMeshes[1] = makeBillboard (embeddedPicture (sphere_label_minus_x_png, sphere_label_minus_x_pngSize),
                                     labelSize, -1.0f, 0.1f, -0.15f, r);
-    labelMeshes[2] = makeBillboard (picture (sphere_label_plus_z_png, sphere_label_plus_z_pngSize), labelSize,
+    labelMeshes[2] = makeBillboard (embeddedPicture (sphere_label_plus_z_png, sphere_label_plus_z_pngSize), labelSize,
                                     -0.15f, 0.1f, 1.0f, r);
-    labelMeshes[3] = makeBillboard (picture (sphere_label_minus_z_png, sphere_label_minus_z_pngSize),
+    labelMeshes[3] = makeBillboard (embeddedPicture (sphere_label_minus_z_png, sphere_label_minus_z_pngSize),
                                     labelSize, 0.15f, 0.1f, -1.0f, r);
 
     crossMesh = makeCross (r);
@@ -248,11 +247,11 @@ void SphereScene::createMeshes()
     setSpeakerLayout (speakerLayout);
 
     const float markerSize = 0.35f * r;
-    leftMarker = makeBillboard (picture (marker_left_png, marker_left_pngSize), markerSize, -1, 1, -1, r);
-    rightMarker = makeBillboard (picture (marker_right_png, marker_right_pngSize), markerSize, 1, 1, -1, r);
-    leftMarkerSelected = makeBillboard (picture (marker_left_selected_png, marker_left_selected_pngSize),
+    leftMarker = makeBillboard (embeddedPicture (marker_left_png, marker_left_pngSize), markerSize, -1, 1, -1, r);
+    rightMarker = makeBillboard (embeddedPicture (marker_right_png, marker_right_pngSize), markerSize, 1, 1, -1, r);
+    leftMarkerSelected = makeBillboard (embeddedPicture (marker_left_selected_png, marker_left_selected_pngSize),
                                         markerSize, -1, 1, -1, r);
-    rightMarkerSelected = makeBillboard (picture (marker_right_selected_png, marker_right_selected_pngSize),
+    rightMarkerSelected = makeBillboard (embeddedPicture (marker_right_selected_png, marker_right_selected_pngSize),
                                          markerSize, 1, 1, -1, r);
 
     centreMesh = makeBillboard (dot, 0.2f * r, 0, 1, 0, 0.01f);

@@ -1,6 +1,7 @@
 #include "ui/toolbar/ToolbarComponent.h"
 
 #include "HalvoraPictures.h"
+#include "app/look/EmbeddedPicture.h"
 #include "app/look/TimeText.h"
 #include "app/look/TypefaceRule.h"
 #include "engine/AmbiFormat.h"
@@ -14,11 +15,6 @@ namespace
 constexpr double radiansPerDegree = 0.017453292519943295;
 constexpr int microphoneRadioGroup = 2468;
 constexpr int playTimerMilliseconds = 100;
-
-juce::Image embedded (const void* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
 
 const juce::String& degreeSign()
 {
@@ -76,22 +72,22 @@ ToolbarComponent::ToolbarComponent()
              &startLabel, &endLabel, &exportLabel })
         label->setVisible (true);
 
-    const auto play = embedded (play_normal_png, play_normal_pngSize);
-    playButton.setImages (play, play, embedded (play_down_png, play_down_pngSize), play);
+    const auto play = embeddedPicture (play_normal_png, play_normal_pngSize);
+    playButton.setImages (play, play, embeddedPicture (play_down_png, play_down_pngSize), play);
     playButton.addShortcut (juce::KeyPress (juce::KeyPress::spaceKey));
     playButton.onClick = [this] { togglePlay(); };
     addAndMakeVisible (playButton);
 
-    exportButton.setImages (embedded (export_normal_png, export_normal_pngSize),
-        embedded (export_over_png, export_over_pngSize),
-        embedded (export_down_png, export_down_pngSize),
-        embedded (export_disabled_png, export_disabled_pngSize));
+    exportButton.setImages (embeddedPicture (export_normal_png, export_normal_pngSize),
+        embeddedPicture (export_over_png, export_over_pngSize),
+        embeddedPicture (export_down_png, export_down_pngSize),
+        embeddedPicture (export_disabled_png, export_disabled_pngSize));
     exportButton.onClick = [this] { exportRange(); };
     addAndMakeVisible (exportButton);
 
-    const auto correctionOff = embedded (correction_off_png, correction_off_pngSize);
+    const auto correctionOff = embeddedPicture (correction_off_png, correction_off_pngSize);
     correctionButton.setImages (correctionOff, correctionOff,
-        embedded (correction_on_png, correction_on_pngSize), correctionOff);
+        embeddedPicture (correction_on_png, correction_on_pngSize), correctionOff);
     correctionButton.onClick = [this] { toggleCorrection(); };
     addChildComponent (correctionButton);
 
@@ -117,19 +113,19 @@ ToolbarComponent::ToolbarComponent()
     setupLabel (rollCaption, "ROLL", false, false);
 
     setupAngleSlider (horizontalSlider, juce::Slider::LinearHorizontal,
-        embedded (thumb_horizontal_png, thumb_horizontal_pngSize));
+        embeddedPicture (thumb_horizontal_png, thumb_horizontal_pngSize));
     setupAngleSlider (verticalSlider, juce::Slider::LinearVertical,
-        embedded (thumb_vertical_png, thumb_vertical_pngSize));
+        embeddedPicture (thumb_vertical_png, thumb_vertical_pngSize));
     setupAngleSlider (
-        rollSlider, juce::Slider::Rotary, embedded (thumb_roll_png, thumb_roll_pngSize));
+        rollSlider, juce::Slider::Rotary, embeddedPicture (thumb_roll_png, thumb_roll_pngSize));
     setupAngleSlider (rightAzimuthSlider, juce::Slider::LinearHorizontal,
-        embedded (thumb_right_azimuth_png, thumb_right_azimuth_pngSize));
+        embeddedPicture (thumb_right_azimuth_png, thumb_right_azimuth_pngSize));
     setupAngleSlider (rightElevationSlider, juce::Slider::LinearVertical,
-        embedded (thumb_right_elevation_png, thumb_right_elevation_pngSize));
+        embeddedPicture (thumb_right_elevation_png, thumb_right_elevation_pngSize));
     setupAngleSlider (leftAzimuthSlider, juce::Slider::LinearHorizontal,
-        embedded (thumb_left_azimuth_png, thumb_left_azimuth_pngSize));
+        embeddedPicture (thumb_left_azimuth_png, thumb_left_azimuth_pngSize));
     setupAngleSlider (leftElevationSlider, juce::Slider::LinearVertical,
-        embedded (thumb_left_elevation_png, thumb_left_elevation_pngSize));
+        embeddedPicture (thumb_left_elevation_png, thumb_left_elevation_pngSize));
 
     trimmer.setRange (0.0, 1.0, 0.0);
     trimmer.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -142,12 +138,12 @@ ToolbarComponent::ToolbarComponent()
     trimmer.onDragEnd = [this] { applyTrimmer(); };
 
     horizontalBackground.setImage (
-        embedded (background_horizontal_png, background_horizontal_pngSize),
+        embeddedPicture (background_horizontal_png, background_horizontal_pngSize),
         juce::RectanglePlacement::centred);
-    verticalBackground.setImage (embedded (background_vertical_png, background_vertical_pngSize),
+    verticalBackground.setImage (embeddedPicture (background_vertical_png, background_vertical_pngSize),
         juce::RectanglePlacement::centred);
     rollBackground.setImage (
-        embedded (background_roll_png, background_roll_pngSize), juce::RectanglePlacement::centred);
+        embeddedPicture (background_roll_png, background_roll_pngSize), juce::RectanglePlacement::centred);
     addChildComponent (horizontalBackground);
     addChildComponent (verticalBackground);
     addChildComponent (rollBackground);
