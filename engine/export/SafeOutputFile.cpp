@@ -123,25 +123,42 @@ juce::File followingLinks (juce::File path)
     return path;
 }
 
+/** The target's whole name and a marker no user would choose: a file of another target, or
+    of the user, never looks like one of ours. */
 juce::String temporaryPrefixFor (const juce::File& target)
 {
-    return "." + target.getFileNameWithoutExtension() + ".partial";
+    return "." + target.getFileName() + ".halvora-partial";
 }
 
-/** Removes what an earlier write of target that never finished (a killed process) left:
-    ".<name>.partial.tmp", ".<name>.partial2.tmp" and so on. */
+/** True for exactly the names openStream gives target's temporary files: the prefix, then
+    nothing or the number JUCE counts up from 2 when the name is taken, then ".tmp". */
+bool isTemporaryNameOf (const juce::String& name, const juce::String& prefix)
+{
+    if (name.length() < prefix.length() + 4 || ! name.startsWith (prefix) || ! name.endsWith (".tmp"))
+        return false;
+
+    const auto number = name.substring (prefix.length(), name.length() - 4);
+    return number.isEmpty() || (number.containsOnly ("0123456789") && number[0] != '0'
+                                && number.getLargeIntValue() >= 2);
+}
+
+/** Removes what an earlier write of target that never finished (a killed process) left: its
+    temporary files, regular files of this user with exactly those names. */
 void removeStaleTemporaries (const juce::File& target)
 {
     const auto prefix = temporaryPrefixFor (target);
 
-    for (const auto& entry : target.getParentDirectory().findChildFiles (juce::File::findFiles, false,
-                                                                         prefix + "*.tmp"))
+    // every name compared whole: a wildcard pattern would read '*' or '?' in the target's name
+    for (const auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, "*",
+                                                            juce::File::findFiles))
     {
-        const auto name = entry.getFileName();
-        const auto number = name.substring (prefix.length(), name.length() - 4);
+        const auto& file = entry.getFile();
+        struct stat status {};
 
-        if (number.containsOnly ("0123456789"))
-            entry.deleteFile();
+        if (isTemporaryNameOf (file.getFileName(), prefix)
+            && ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0
+            && S_ISREG (status.st_mode) && status.st_uid == ::geteuid())
+            file.deleteFile();
     }
 }
 

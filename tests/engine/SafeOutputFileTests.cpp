@@ -186,26 +186,46 @@ TEST_F (SafeOutputFileTest, ImmutableTargetOrFolderCannotBeReplaced)
 }
 
 // A killed export leaves its temporary file of the output's full size behind; the next write
-// of the same target removes those, and only those.
+// of the same target removes those, and only those: names that a user, or a write of another
+// target, might have are kept.
 TEST_F (SafeOutputFileTest, TemporariesThatKilledWritesLeftAreRemoved)
 {
-    const juce::StringArray left { ".take1_Stereo.partial.tmp", ".take1_Stereo.partial2.tmp",
-                                   ".take1_Stereo.partial17.tmp" };
-    const juce::StringArray others { ".take1_Stereo.partialX.tmp", ".take1.partial.tmp",
-                                     ".take1_Stereo.wav.partial.tmp" };
-    for (const auto& name : left)
-        ASSERT_TRUE (folder.file (name).replaceWithText ("a killed export's audio"));
-    for (const auto& name : others)
-        ASSERT_TRUE (folder.file (name).replaceWithText ("someone else's"));
+    struct Case
+    {
+        const char* target;
+        juce::StringArray left, others;
+    };
+    const Case cases[] = {
+        { "take1_Stereo.wav",
+          { ".take1_Stereo.wav.halvora-partial.tmp", ".take1_Stereo.wav.halvora-partial2.tmp",
+            ".take1_Stereo.wav.halvora-partial17.tmp" },
+          { ".take1_Stereo.partial.tmp", ".take1_Stereo.partial7.tmp",
+            ".take1_Stereo.aiff.halvora-partial.tmp", ".take1_Stereo.wav.halvora-partialX.tmp",
+            ".take1_Stereo.wav.halvora-partial1.tmp", ".take1_Stereo.wav.halvora-partial02.tmp",
+            ".take1_Stereo.wav.halvora-partial.tmp.tmp", "take1_Stereo.wav.halvora-partial.tmp" } },
+        // wildcard characters in the target's name match nothing but themselves
+        { "take?*.wav",
+          { ".take?*.wav.halvora-partial.tmp" },
+          { ".take1x.wav.halvora-partial.tmp", ".take12.wav.halvora-partial3.tmp" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target);
+        const TestFolder own;
+        for (const auto& name : c.left)
+            ASSERT_TRUE (own.file (name).replaceWithText ("a killed export's audio"));
+        for (const auto& name : c.others)
+            ASSERT_TRUE (own.file (name).replaceWithText ("someone else's"));
 
-    SafeOutputFile output (target);
-    ASSERT_TRUE (writeText (output, "new"));
-    EXPECT_TRUE (output.commit());
+        SafeOutputFile output (own.file (c.target));
+        ASSERT_TRUE (writeText (output, "new"));
+        EXPECT_TRUE (output.commit());
 
-    auto expected = others;
-    expected.add ("take1_Stereo.wav");
-    expected.sort (false);
-    EXPECT_EQ (folder.entries(), expected);
+        auto expected = c.others;
+        expected.add (c.target);
+        expected.sort (false);
+        EXPECT_EQ (own.entries().joinIntoString (" "), expected.joinIntoString (" "));
+    }
 }
 
 TEST_F (SafeOutputFileTest, SymbolicLinkIsWrittenThroughAndStays)
