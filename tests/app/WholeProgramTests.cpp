@@ -411,3 +411,46 @@ TEST_F (WholeProgram, CommandKeysOpenFileInfoAndPreferences)
     ASSERT_NE (dialog, nullptr) << "Ctrl+comma opened nothing";
     EXPECT_EQ (dialog->getName(), "Preferences");
 }
+
+namespace
+{
+/** The showing menu item with this text, in any of the program's windows. */
+juce::Component* menuItemNamed (const juce::String& text)
+{
+    std::function<juce::Component* (juce::Component&)> search = [&] (juce::Component& c) -> juce::Component* {
+        if (auto* handler = c.getAccessibilityHandler())
+            if (c.isShowing() && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
+                return &c;
+        for (auto* child : c.getChildren())
+            if (auto* found = search (*child))
+                return found;
+        return nullptr;
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* found = search (*desktop.getComponent (i)))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (WholeProgram, RemovingTheSelectedFirstRowOpensTheRowThatTakesItsPlace)
+{
+    const auto first = write ("first.wav", "Rec Mode=FuMa;", 1);
+    const auto second = write ("second.wav", "Rec Mode=FuMa;", 2);
+    const auto third = write ("third.wav", "Rec Mode=FuMa;", 3);
+    drop ({ first.getFullPathName(), second.getFullPathName(), third.getFullPathName() });
+    clickRow (0);
+    ASSERT_EQ (view->player.getMediaInfo().path, first.getFullPathName());
+
+    auto& list = view->browser->list;
+    const auto area = list.getScreenBounds();
+    ASSERT_TRUE (xdotool ({ "mousemove", juce::String (area.getX() + 40), juce::String (area.getY() + 14), "click", "3" }));
+    ASSERT_TRUE (waitFor ([] { return menuItemNamed ("Remove from list") != nullptr; })) << "no context menu";
+    dispatch();
+    click (*menuItemNamed ("Remove from list"));
+    ASSERT_TRUE (waitFor ([&] { return view->browser->getNumRows() == 2; }));
+    EXPECT_EQ (list.getSelectedRow(), 0);
+    EXPECT_TRUE (waitFor ([&] { return view->player.getMediaInfo().path == second.getFullPathName(); }))
+        << "still open: " << view->player.getMediaInfo().path;
+}

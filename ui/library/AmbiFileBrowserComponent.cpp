@@ -127,9 +127,7 @@ void AmbiFileBrowserComponent::listBoxItemClicked (int, const juce::MouseEvent& 
 
 void AmbiFileBrowserComponent::deleteKeyPressed (int lastRowSelected)
 {
-    library.removeChild (lastRowSelected, nullptr);
-    saveLibrary();
-    list.updateContent();
+    removeRow (lastRowSelected);
     sendChangeMessage();
 }
 
@@ -310,14 +308,22 @@ void AmbiFileBrowserComponent::showAddedRows()
     list.selectRow (last);
 }
 
+void AmbiFileBrowserComponent::removeRow (int row)
+{
+    library.removeChild (row, nullptr);
+    saveLibrary();
+    list.updateContent();
+}
+
 void AmbiFileBrowserComponent::removeSelectedFromMenu()
 {
     const int removed = list.getLastRowSelected();
-    library.removeChild (removed, nullptr);
-    saveLibrary();
-    list.updateContent();
+    removeRow (removed);
     if (library.getNumChildren() > 0)
         list.selectRow (removed > 0 ? removed - 1 : 0);
+    // selecting the row that is selected already broadcasts nothing, and the removed
+    // recording would stay open
+    sendChangeMessage();
 }
 
 void AmbiFileBrowserComponent::showContextMenu()

@@ -86,6 +86,8 @@ private:
     /** Adds the files that are recordings, then saves once and selects the last row. */
     void addRecordings (const juce::Array<juce::File>& files);
     void showAddedRows();
+    /** Removes the row (nothing for an index outside the rows), saves, updates the list. */
+    void removeRow (int row);
     void removeSelectedFromMenu();
     void showContextMenu();
     int insertionRowFor (juce::Point<int> position) const;

@@ -258,11 +258,14 @@ TEST_F (LibraryList, TheDeleteKeyAndTheContextMenuRemoveEntries)
     }
 
     auto items = openMenuOn (0);
+    pumpMessages (50);
+    const int messagesBeforeRemoval = changes.messages;
     items["Remove from list"]->getActions().invoke (juce::AccessibilityActionType::press);
     closeMenu();
     pumpMessages (100);  // the menu's result arrives after it has closed
     EXPECT_EQ (rowNames(), juce::StringArray ({ "b", "c", "d" }));
     EXPECT_EQ (list.list.getLastRowSelected(), 0);
+    EXPECT_GT (changes.messages, messagesBeforeRemoval) << "row 0 stayed selected: the listener must still hear of it";
 
     const int messagesBefore = changes.messages;
     mouse.click (list, rowCentre (1));
