@@ -454,3 +454,42 @@ TEST_F (WholeProgram, RemovingTheSelectedFirstRowOpensTheRowThatTakesItsPlace)
     EXPECT_TRUE (waitFor ([&] { return view->player.getMediaInfo().path == second.getFullPathName(); }))
         << "still open: " << view->player.getMediaInfo().path;
 }
+
+TEST_F (WholeProgram, ARowDraggedOverTheUpperHalfOfTheFirstRowGoesBeforeIt)
+{
+    const auto first = write ("first.wav", "Rec Mode=FuMa;", 1);
+    const auto second = write ("second.wav", "Rec Mode=FuMa;", 2);
+    const auto third = write ("third.wav", "Rec Mode=FuMa;", 3);
+    drop ({ first.getFullPathName(), second.getFullPathName(), third.getFullPathName() });
+
+    auto& browser = *view->browser;
+    const auto area = browser.list.getScreenBounds();
+    const juce::Point<int> from (area.getX() + 40, area.getY() + 2 * 28 + 14), to (area.getX() + 40, area.getY() + 7);
+    ASSERT_TRUE (xdotool ({ "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" }));
+    dispatch (50);
+    for (int step = 1; step <= 8; ++step)
+    {
+        const auto p = from + (to - from) * step / 8;
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }));
+        dispatch (30);
+    }
+    ASSERT_TRUE (waitFor ([&] { return browser.internalDragActive; })) << "no drag started";
+    dispatch();
+    EXPECT_EQ (browser.insertionRow, 0);
+
+    // the insertion bar: the top two pixels of the first row, not the foot of that row
+    const auto rows = browser.list.createComponentSnapshot (browser.list.getLocalBounds(), false);
+    const auto bar = juce::Colour (0xff5c7a91);
+    EXPECT_EQ (rows.getPixelAt (250, 0), bar);
+    EXPECT_EQ (rows.getPixelAt (250, 1), bar);
+    EXPECT_NE (rows.getPixelAt (250, 28 - 3), bar);
+
+    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    waitFor ([] { return ! juce::Desktop::getInstance().getMainMouseSource().isDragging(); });
+    dispatch();
+    juce::StringArray order;
+    for (const auto& entry : browser.library)
+        order.add (entry["filename"].toString());
+    EXPECT_EQ (order.joinIntoString (" "), "third first second");
+    EXPECT_EQ (browser.list.getSelectedRow(), 0);
+}

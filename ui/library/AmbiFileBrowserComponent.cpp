@@ -185,8 +185,9 @@ bool AmbiFileBrowserComponent::isInterestedInDragSource (const SourceDetails& de
 
 int AmbiFileBrowserComponent::insertionRowFor (juce::Point<int> position) const
 {
-    // the position stays relative to the panel, as the drag target receives it
-    return list.getInsertionIndexForPosition (position.x, position.y);
+    // the drag target gets panel positions; the list asks for its own, 32 px lower
+    const auto inList = list.getLocalPoint (this, position);
+    return list.getInsertionIndexForPosition (inList.x, inList.y);
 }
 
 void AmbiFileBrowserComponent::itemDragEnter (const SourceDetails& details)

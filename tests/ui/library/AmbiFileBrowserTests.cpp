@@ -172,7 +172,8 @@ TEST_F (LibraryList, DraggingARowWithTheMouseReordersTheList)
         return libraryFile::openStream (file);
     };
 
-    // drop positions are panel coordinates, as the drag target gets them: (y + 14) / 28
+    // drop positions are panel coordinates, as the drag target gets them; the rows start
+    // 32 px lower, so the boundary nearest the pointer is (y - 32 + 14) / 28
     struct Drag
     {
         int row;
@@ -182,10 +183,11 @@ TEST_F (LibraryList, DraggingARowWithTheMouseReordersTheList)
         int expectedSelection;
     };
     const Drag drags[] = {
-        { 0, 80, 3, "b c a d", 2 },  // row 0 onto the boundary after row 2
-        { 2, 5, 0, "a b c d", 0 },   // row 2 onto the boundary before row 0
-        { 1, 28, 1, "a b c d", 1 },  // onto its own upper boundary: nothing moves
-        { 1, 60, 2, "a b c d", 1 },  // onto its own lower boundary
+        { 0, 116, 3, "b c a d", 2 }, // row 0 onto the boundary after row 2
+        { 2, 40, 0, "a b c d", 0 },  // row 2 over the upper half of row 0: before it
+        { 1, 60, 1, "a b c d", 1 },  // onto its own upper boundary: nothing moves
+        { 1, 88, 2, "a b c d", 1 },  // onto its own lower boundary
+        { 3, 52, 1, "a d b c", 1 },  // row 3 over the lower half of row 0: after it
     };
 
     for (const auto& drag : drags)
