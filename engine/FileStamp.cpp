@@ -1,5 +1,6 @@
 #include "engine/FileStamp.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 bool FileStamp::operator== (const FileStamp& other) const noexcept
@@ -21,6 +22,16 @@ std::optional<FileStamp> stampOf (const juce::File& path)
     stamp.size = (int64_t) status.st_size;
     stamp.modifiedNanoseconds = (int64_t) status.st_mtim.tv_sec * 1000000000 + status.st_mtim.tv_nsec;
     return stamp;
+}
+
+PathKind kindOf (const juce::File& path)
+{
+    struct stat status {};
+
+    if (::stat (path.getFullPathName().toRawUTF8(), &status) == 0)
+        return S_ISREG (status.st_mode) ? PathKind::regularFile : PathKind::other;
+
+    return errno == ENOENT ? PathKind::nothing : PathKind::other;
 }
 
 bool isSameFile (const juce::File& a, const juce::File& b)

@@ -20,5 +20,17 @@ struct FileStamp
 /** Empty when nothing can be read at path. */
 std::optional<FileStamp> stampOf (const juce::File& path);
 
+/** What is at a path once its symbolic links are followed: nothing (a link to nothing too), a
+    regular file, or anything else (a folder, a FIFO, a device, a socket, a loop of links, a
+    path that cannot be searched). */
+enum class PathKind
+{
+    nothing,
+    regularFile,
+    other
+};
+
+PathKind kindOf (const juce::File& path);
+
 /** True when both paths name one file: through symbolic links, or as hard links of it. */
 bool isSameFile (const juce::File& a, const juce::File& b);

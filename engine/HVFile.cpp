@@ -7,7 +7,6 @@
 #include "engine/riff/RiffChunks.h"
 
 #include <stdexcept>
-#include <sys/stat.h>
 
 std::atomic<HVFileDelegate*> HVFile::registeredDelegate { nullptr };
 
@@ -15,14 +14,6 @@ namespace
 {
 constexpr int blockFrames = 64;
 constexpr int scratchChannels = 6;
-
-/** False for a FIFO, a device or a socket (also through a link): opening a FIFO waits for a
-    writer, and a device may never end. */
-bool isRegularFile (const juce::File& file)
-{
-    struct stat status {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
-}
 
 enum class Metadata { read, skip };
 
@@ -99,7 +90,9 @@ HVFile::HVFile (const juce::File& file, bool useCorrectionFilterToUse)
     if (! file.existsAsFile())
         throw std::runtime_error ("File does not exist");
 
-    if (! isRegularFile (file))
+    // not a FIFO, a device or a socket (also through a link): opening a FIFO waits for a
+    // writer, and a device may never end
+    if (kindOf (file) != PathKind::regularFile)
         return;
 
     openedStamp = stampOf (file);

@@ -68,7 +68,16 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
 
     WavFileOutput wav (output, opener);
     const ScopedWriteFailure reportFailure (wav, warning);
-    if (! wav.canReplaceTarget() || ! wav.openStream())
+    // the recording itself (which the conversion would replace) or no plain file: as export
+    // refuses them; a target that cannot be written stays a silent refusal
+    switch (wav.checkTarget (juce::File (file.info.path)))
+    {
+        case SafeOutputFile::TargetCheck::inUse:        warning = fileInUseText(); return false;
+        case SafeOutputFile::TargetCheck::notWritable:  return false;
+        case SafeOutputFile::TargetCheck::replaceable:  break;
+    }
+
+    if (! wav.openStream())
         return false;
 
     const auto metadata = file.createOutputMetadata (codeOf (target), 0, length, correction);

@@ -19,8 +19,9 @@ juce::File proposedBFormatFile (const juce::File& source, AmbiFormat target);
 
     Returns true when output was written. False, with any earlier file at output unchanged,
     when source cannot be read, its format cannot be converted to target (the same format
-    included), its rate is not 44100, 48000 or 96000 Hz or output cannot be replaced (all
-    silent), or when a write fails or the source changes on disk while it is read: those the
-    export dialogs (when installed) report in a blocking "Unable to convert" warning. */
+    included), its rate is not 44100, 48000 or 96000 Hz or output cannot be written (all
+    silent), or when output is source itself (by whatever path) or not a regular file ("File in
+    use", as export says), a write fails or the source changes on disk while it is read: those
+    the export dialogs (when installed) report in a blocking "Unable to convert" warning. */
 bool convertToBFormat (const juce::File& source, AmbiFormat target, const juce::File& output,
                        const OutputStreamOpener& opener = openFileOutputStream);

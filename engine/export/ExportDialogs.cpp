@@ -17,6 +17,11 @@ ExportDialogs* getExportDialogs() noexcept
     return installedDialogs.load();
 }
 
+juce::String fileInUseText()
+{
+    return TRANS ("File in use. Please save the file with a different name.");
+}
+
 juce::String fileNotWrittenText (const juce::String& reason)
 {
     const auto text = TRANS ("The file could not be written.");

@@ -32,6 +32,10 @@ public:
     virtual void showAsyncWarning (const juce::String& title, const juce::String& message) = 0;
 };
 
+/** The warning text of a save refused before anything was written: "File in use. Please save
+    the file with a different name." */
+juce::String fileInUseText();
+
 /** The warning text of a save that failed: "The file could not be written." with the reason
     (translated or the system's words) on its own line, when there is one. */
 juce::String fileNotWrittenText (const juce::String& reason);

@@ -89,7 +89,9 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
 
     WavFileOutput wav (output, opener);
     const ScopedFailureReason keepReason (wav, failureReason);
-    if (! wav.canReplaceTarget() || ! wav.openStream())
+    // written over the recording itself (also through a link), the export would replace it
+    if (wav.checkTarget (juce::File (file.info.path)) != SafeOutputFile::TargetCheck::replaceable
+        || ! wav.openStream())
         return ExportResult::fileInUse;
 
     const int numChannels = exportChannelCount (outputFormat);

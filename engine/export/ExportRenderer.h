@@ -32,7 +32,8 @@ int outputModeForExport (int outputFormat) noexcept;
 enum class ExportResult
 {
     written,
-    fileInUse,    // the target cannot be replaced or the new file cannot be created
+    fileInUse,    // the target is the recording, is not a regular file, cannot be replaced, or
+                  // the new file cannot be created
     noWriter,     // JUCE's WAV writer refused the recording's rate or bit depth
     writeFailed,  // a write failed; the target is as it was
     sourceChanged // the recording changed on disk while it was read; the target is as it was

@@ -2,7 +2,6 @@
 
 #include "engine/AmbiFormat.h"
 #include "engine/EngineFlags.h"
-#include "engine/FileStamp.h"
 #include "engine/HVFile.h"
 #include "engine/export/ExportDialogs.h"
 
@@ -13,8 +12,7 @@ namespace
 void showExportFailure()
 {
     if (auto* dialogs = getExportDialogs())
-        dialogs->showAsyncWarning (TRANS ("Unable to export"),
-                                   TRANS ("File in use. Please save the file with a different name."));
+        dialogs->showAsyncWarning (TRANS ("Unable to export"), fileInUseText());
 }
 
 void showWriteFailure (const juce::String& reason)
@@ -46,14 +44,6 @@ void AudioPlayer::FileExporter::run()
 
     if (outputFormat < codeOf (AmbiFormat::Binaural) || endSample == startSample
         || file == nullptr || file->reader == nullptr)
-    {
-        result = ExportResult::fileInUse;
-        showExportFailure();
-        return;
-    }
-
-    // written over the recording itself (also through a link), the export would replace it
-    if (isSameFile (output, juce::File (file->info.path)))
     {
         result = ExportResult::fileInUse;
         showExportFailure();

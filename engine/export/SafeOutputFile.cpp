@@ -1,5 +1,7 @@
 #include "engine/export/SafeOutputFile.h"
 
+#include "engine/FileStamp.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -197,20 +199,22 @@ SafeOutputFile::~SafeOutputFile()
         temporary.deleteFile();
 }
 
-bool SafeOutputFile::canReplace (const juce::File& target)
+SafeOutputFile::TargetCheck SafeOutputFile::checkTarget (const juce::File& target, const juce::File& source)
 {
     if (target == juce::File())
-        return false;
+        return TargetCheck::notWritable;
+
+    const auto kind = kindOf (target);
+    if (kind == PathKind::other || (source != juce::File() && isSameFile (target, source)))
+        return TargetCheck::inUse;
 
     const auto file = followingLinks (target);
     const auto folder = file.getParentDirectory();
     if (! folder.isDirectory() || ! isWritablePath (folder))
-        return false;
+        return TargetCheck::notWritable;
 
-    if (file.isDirectory())
-        return false;
-
-    return ! file.existsAsFile() || isWritablePath (file);
+    return kind == PathKind::nothing || isWritablePath (file) ? TargetCheck::replaceable
+                                                               : TargetCheck::notWritable;
 }
 
 std::unique_ptr<juce::OutputStream> SafeOutputFile::openStream()

@@ -25,11 +25,27 @@ public:
                              OutputStreamOpener opener = openFileOutputStream);
     ~SafeOutputFile();
 
-    /** True when the target (through its links) can be put in place: its folder exists and can
-        be written, and it is either absent or a file that can be written (not read-only, not
-        immutable).
-        Uses the real permission test, so it also holds for root on immutable files. */
-    static bool canReplace (const juce::File& target);
+    enum class TargetCheck
+    {
+        replaceable,
+        inUse,       // the source itself, or anything but a regular file or nothing
+        notWritable  // no path, a folder that is missing or read-only, a read-only file
+    };
+
+    /** Whether a file written from source can be put in target's place (through its links).
+        inUse when target is source by whatever path (links, hard links, "./", "../"), or is, or
+        links to, anything other than a regular file or nothing: a FIFO, a device, a folder, a
+        loop of links, which the rename would replace with a plain file. notWritable unless its
+        folder exists and can be written and it is absent or a file that can be written (not
+        read-only, not immutable). Uses the real permission test, so it also holds for root on
+        immutable files. No source: only the target is looked at. */
+    static TargetCheck checkTarget (const juce::File& target, const juce::File& source = {});
+
+    /** checkTarget without a source is replaceable. */
+    static bool canReplace (const juce::File& target)
+    {
+        return checkTarget (target) == TargetCheck::replaceable;
+    }
 
     /** Removes the temporary files that earlier writes of this target left when they were
         killed, creates a new one and opens a stream on it through the opener. The caller owns

@@ -13,9 +13,9 @@ WavFileOutput::~WavFileOutput()
     stream.reset();
 }
 
-bool WavFileOutput::canReplaceTarget() const
+SafeOutputFile::TargetCheck WavFileOutput::checkTarget (const juce::File& source) const
 {
-    return SafeOutputFile::canReplace (output.getTarget());
+    return SafeOutputFile::checkTarget (output.getTarget(), source);
 }
 
 bool WavFileOutput::openStream()

@@ -16,8 +16,8 @@ public:
                             OutputStreamOpener opener = openFileOutputStream);
     ~WavFileOutput();
 
-    /** See SafeOutputFile::canReplace. */
-    bool canReplaceTarget() const;
+    /** See SafeOutputFile::checkTarget: the file it is written from is source. */
+    SafeOutputFile::TargetCheck checkTarget (const juce::File& source) const;
 
     /** False when the stream on the new file cannot be opened. */
     bool openStream();

@@ -408,6 +408,49 @@ TEST_F (BFormatConversionTest, FailedWriteOrChangedSourceIsReportedAndKeepsThePr
     EXPECT_TRUE (dialogs.warnings.isEmpty()) << "refusals stay silent";
 }
 
+// The conversion would replace the recording it reads, or put a plain file in the place of a
+// FIFO or a device: refused as export refuses them.
+TEST_F (BFormatConversionTest, SourceItselfOrATargetThatIsNotARegularFileIsFileInUse)
+{
+    const auto sub = folder.file ("sub");
+    ASSERT_TRUE (sub.createDirectory());
+    const auto source = record ("take1.wav", noise (4, 3000), recorded ("Ambisonics A"));
+    const auto recording = contentOf (source);
+    const auto symbolic = sub.getChildFile ("link.wav");
+    const auto hard = sub.getChildFile ("hard.wav");
+    ASSERT_TRUE (source.createSymbolicLink (symbolic, false));
+    ASSERT_EQ (::link (source.getFullPathName().toRawUTF8(), hard.getFullPathName().toRawUTF8()), 0);
+
+    std::vector<std::pair<juce::String, juce::File>> targets {
+        { "its own path", source },
+        { "a path through ./", juce::File (folder.folder.getFullPathName() + "/./take1.wav") },
+        { "a path through ../", juce::File (sub.getFullPathName() + "/../take1.wav") },
+        { "a symbolic link to it", symbolic },
+        { "a hard link of it", hard },
+    };
+    const auto others = notRegularTargets (sub);
+    ASSERT_GE (others.size(), 2u);
+    targets.insert (targets.end(), others.begin(), others.end());
+    const auto before = folder.entries();
+    const auto beforeInSub = TestFolder::entriesOf (sub);
+
+    for (const auto& [what, target] : targets)
+        for (auto convention : { AmbiFormat::FuMa, AmbiFormat::AmbiX })
+        {
+            SCOPED_TRACE (what + " to " + formatNames[codeOf (convention)]);
+            const auto type = fileTypeOf (target);
+            WarningRecorder dialogs;
+
+            EXPECT_FALSE (convertToBFormat (source, convention, target));
+            EXPECT_EQ (dialogs.warnings, juce::StringArray ("Unable to convert: File in use. Please save the file with a different name."));
+            EXPECT_TRUE (contentOf (source) == recording);
+            EXPECT_EQ (fileTypeOf (target), type);
+            EXPECT_EQ (folder.entries(), before);
+            EXPECT_EQ (TestFolder::entriesOf (sub), beforeInSub);
+            EXPECT_TRUE (engineAvailable.load());
+        }
+}
+
 TEST_F (BFormatConversionTest, TargetThatCannotBeReplacedIsLeftAlone)
 {
     const auto source = record ("take1.wav", noise (4, 3000), recorded ("Ambisonics A"));

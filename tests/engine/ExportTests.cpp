@@ -358,6 +358,31 @@ TEST_F (ExportTest, TargetThatCannotBeReplacedShowsFileInUse)
     EXPECT_TRUE (engineAvailable.load());
 }
 
+// The rename would put a plain file in the place of a FIFO or a device (root may write both).
+TEST_F (ExportTest, TargetThatIsNotARegularFileShowsFileInUse)
+{
+    openStereo (1.0);
+    const auto targets = notRegularTargets (library);
+    ASSERT_GE (targets.size(), 2u);
+
+    for (const auto& [what, target] : targets)
+    {
+        SCOPED_TRACE (what);
+        const auto type = fileTypeOf (target);
+        dialogs.async.clear();
+        dialogs.answer = target;
+
+        player.exportFile (4, false);
+
+        EXPECT_EQ (dialogs.async, std::vector<Message> { fileInUse });
+        EXPECT_EQ (fileTypeOf (target), type);
+        EXPECT_EQ (fileTypeOf (library.getChildFile ("fifo.wav")), (mode_t) S_IFIFO);
+        EXPECT_EQ (library.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), (int) targets.size())
+            << "something left beside them";
+        EXPECT_TRUE (engineAvailable.load());
+    }
+}
+
 TEST_F (ExportTest, DeviceIsSilentWhileTheExportRunsAndPlaysAfterIt)
 {
     openStereo (2.0);

@@ -109,22 +109,59 @@ TEST_F (SafeOutputFileTest, CanReplaceFollowsTheFileSystem)
 {
     const auto subfolder = folder.file ("sub");
     ASSERT_TRUE (subfolder.createDirectory());
+    const auto fifo = folder.file ("fifo.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto link = [this] (const juce::String& name, const juce::String& to) {
+        const auto path = folder.file (name);
+        EXPECT_EQ (::symlink (to.toRawUTF8(), path.getFullPathName().toRawUTF8()), 0) << name;
+        return path;
+    };
 
+    using Check = SafeOutputFile::TargetCheck;
     struct Case
     {
         const char* what;
         juce::File path;
-        bool replaceable;
+        Check check;
     };
     const Case cases[] = {
-        { "absent file in a writable folder", folder.file ("new.wav"), true },
-        { "existing writable file", target, true },
-        { "a folder", subfolder, false },
-        { "file in a folder that does not exist", folder.file ("missing/new.wav"), false },
-        { "no path", juce::File(), false },
+        { "absent file in a writable folder", folder.file ("new.wav"), Check::replaceable },
+        { "existing writable file", target, Check::replaceable },
+        { "a link to nothing", link ("dangling.wav", "absent.wav"), Check::replaceable },
+        { "a folder", subfolder, Check::inUse },
+        { "a FIFO", fifo, Check::inUse },
+        { "a link to a FIFO", link ("to-fifo.wav", fifo.getFullPathName()), Check::inUse },
+        { "a link to a device", link ("to-device.wav", "/dev/null"), Check::inUse },
+        { "a loop of links", link ("loop.wav", "loop.wav"), Check::inUse },
+        { "file in a folder that does not exist", folder.file ("missing/new.wav"), Check::notWritable },
+        { "no path", juce::File(), Check::notWritable },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (SafeOutputFile::canReplace (c.path), c.replaceable) << c.what;
+    {
+        EXPECT_EQ (SafeOutputFile::checkTarget (c.path), c.check) << c.what;
+        EXPECT_EQ (SafeOutputFile::canReplace (c.path), c.check == Check::replaceable) << c.what;
+    }
+}
+
+// Written from the file it replaces, a save would lose it: whatever path names it.
+TEST_F (SafeOutputFileTest, TheSourceItselfIsInUse)
+{
+    const auto sub = folder.file ("sub");
+    ASSERT_TRUE (sub.createDirectory());
+    const auto symbolic = sub.getChildFile ("link.wav");
+    const auto hard = sub.getChildFile ("hard.wav");
+    ASSERT_TRUE (target.createSymbolicLink (symbolic, false));
+    ASSERT_EQ (::link (target.getFullPathName().toRawUTF8(), hard.getFullPathName().toRawUTF8()), 0);
+    const auto name = target.getFileName();
+
+    for (const auto& path : { target, symbolic, hard, juce::File (folder.folder.getFullPathName() + "/./" + name),
+                              juce::File (sub.getFullPathName() + "/../" + name) })
+    {
+        EXPECT_EQ (SafeOutputFile::checkTarget (path, target), SafeOutputFile::TargetCheck::inUse) << path.getFullPathName();
+        EXPECT_EQ (SafeOutputFile::checkTarget (target, path), SafeOutputFile::TargetCheck::inUse) << path.getFullPathName();
+    }
+
+    EXPECT_EQ (SafeOutputFile::checkTarget (folder.file ("other.wav"), target), SafeOutputFile::TargetCheck::replaceable);
 }
 
 TEST_F (SafeOutputFileTest, ReadOnlyTargetOrFolderCannotBeReplaced)

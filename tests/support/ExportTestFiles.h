@@ -6,7 +6,11 @@
 
 #include <juce_core/juce_core.h>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 // Folders, failing streams and file flags for the tests of written files.
 
@@ -112,6 +116,34 @@ inline OutputStreamOpener noticingOpener (bool& opened)
         opened = true;
         return openFileOutputStream (file);
     };
+}
+
+/** Targets that are not regular files, made in folder, each with what it is: a FIFO, a link
+    to it and, where the process may make one, a device node like /dev/null. A save must leave
+    them as they are. */
+inline std::vector<std::pair<juce::String, juce::File>> notRegularTargets (const juce::File& folder)
+{
+    std::vector<std::pair<juce::String, juce::File>> targets;
+    const auto fifo = folder.getChildFile ("fifo.wav");
+    if (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644) == 0)
+        targets.emplace_back ("a FIFO", fifo);
+
+    const auto link = folder.getChildFile ("link-to-fifo.wav");
+    if (fifo.createSymbolicLink (link, false))
+        targets.emplace_back ("a link to a FIFO", link);
+
+    const auto device = folder.getChildFile ("null.wav");
+    if (::mknod (device.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0)
+        targets.emplace_back ("a device node", device);
+
+    return targets;
+}
+
+/** The type bits of what is at path itself (a link is a link); 0 when nothing is. */
+inline mode_t fileTypeOf (const juce::File& path)
+{
+    struct stat status {};
+    return ::lstat (path.getFullPathName().toRawUTF8(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
 
 /** Points the settings object at a settings file of its own in folder, with "libraryPath" set

@@ -26,10 +26,13 @@ public:
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
 
     /** Names of everything in the folder, hidden files included, sorted. */
-    juce::StringArray entries() const
+    juce::StringArray entries() const { return entriesOf (folder); }
+
+    /** The same for any folder. */
+    static juce::StringArray entriesOf (const juce::File& someFolder)
     {
         juce::StringArray names;
-        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        for (const auto& entry : someFolder.findChildFiles (juce::File::findFilesAndDirectories, false))
             names.add (entry.getFileName());
         names.sort (false);
         return names;
