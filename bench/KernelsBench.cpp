@@ -4,6 +4,7 @@
 #include "engine/kernels/CorrectionFilter.h"
 #include "engine/kernels/CustomStereo.h"
 #include "engine/kernels/FirBlock.h"
+#include "engine/kernels/FirFourChannels.h"
 #include "engine/kernels/OutputDecoders.h"
 #include "engine/kernels/Rotation.h"
 #include "support/ReferenceKernels.h"
@@ -111,6 +112,23 @@ void firPath (benchmark::State& state, FirPath path)
     state.SetItemsProcessed (state.iterations() * firBlockFrames);
 }
 
+using FourChannelPath = void (*) (const float*, const float*, float*, int) noexcept;
+
+// One block of four interleaved channels through the correction filter's 64 taps.
+void fourChannelPath (benchmark::State& state, FourChannelPath path)
+{
+    const auto coefficients = reference::randomSignal (4 * fourChannelTaps, 5);
+    const auto frames = reference::randomSignal (4 * (fourChannelTaps - 1 + firBlockFrames), 6);
+    float y[4 * firBlockFrames];
+    for (auto _ : state)
+    {
+        path (coefficients.data(), frames.data() + 4 * (fourChannelTaps - 1), y, firBlockFrames);
+        benchmark::DoNotOptimize (y);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed (state.iterations() * firBlockFrames);
+}
+
 int main (int argc, char** argv)
 {
 #if HALVORA_X86_KERNELS
@@ -121,6 +139,14 @@ int main (int argc, char** argv)
     benchmark::RegisterBenchmark ("fir/sse", firPath, firBlockPortable)->Arg (512)->Arg (64)->ArgName ("taps");
 #endif
     benchmark::RegisterBenchmark ("fir/plain", firPath, firBlockPlain)->Arg (512)->Arg (64)->ArgName ("taps");
+#if HALVORA_X86_KERNELS
+    if (cpuHasAvx512())
+        benchmark::RegisterBenchmark ("fourChannels/avx512", fourChannelPath, firFourChannelsAvx512);
+    if (cpuHasAvx())
+        benchmark::RegisterBenchmark ("fourChannels/avx", fourChannelPath, firFourChannelsAvx);
+    benchmark::RegisterBenchmark ("fourChannels/sse", fourChannelPath, firFourChannelsPortable);
+#endif
+    benchmark::RegisterBenchmark ("fourChannels/plain", fourChannelPath, firFourChannelsPlain);
 
     for (const auto& kernel : kernels)
     {

@@ -6,6 +6,8 @@
 struct CorrectionFilterState
 {
     FirChannel<64> slots[4];
+    /** The slots' coefficients again, tap i of slot k at 4 i + k, as the kernel reads them. */
+    float interleavedCoefficients[4 * 64];
 };
 
 /** Process-wide: loaded by the player's open, advanced by applyCorrectionFilter. Zero at start. */

@@ -3,6 +3,7 @@
 // the results; these references store each product through a volatile, so they cannot be fused
 // whatever the flags, and the kernels must match them bit for bit.
 #include "engine/kernels/FirBlock.h"
+#include "engine/kernels/FirFourChannels.h"
 #include "engine/kernels/Rotation.h"
 #include "engine/kernels/SurroundDecoder.h"
 #include "support/ReferenceKernels.h"
@@ -80,6 +81,52 @@ TEST (KernelContraction, EveryFirPathRoundsEachProduct)
                 EXPECT_TRUE (sameBits (y, expected));
             }
         }
+}
+
+TEST (KernelContraction, EveryFourChannelPathRoundsEachProduct)
+{
+    constexpr int taps = fourChannelTaps;
+    const auto coefficients = reference::randomSignal (4 * taps, 44);
+    const auto frames = reference::randomSignal (4 * (taps - 1 + firBlockFrames), 45);
+    const float* block = frames.data() + 4 * (taps - 1);
+
+    using Path = void (*) (const float*, const float*, float*, int) noexcept;
+    struct Case { const char* name; Path path; bool available; };
+    const Case cases[] = { { "plain", firFourChannelsPlain, true },
+                           { "dispatched", firFourChannels, true },
+#if HALVORA_X86_KERNELS
+                           { "portable", firFourChannelsPortable, true },
+                           { "avx", firFourChannelsAvx, cpuHasAvx() },
+                           { "avx512", firFourChannelsAvx512, cpuHasAvx512() },
+#endif
+                         };
+
+    // whole vectors and partial ones of both widths; a frame past the block must stay untouched
+    for (int numFrames : { 1, 2, 3, 4, 5, 15, 16, 17, 33, 63, 64 })
+    {
+        std::vector<float> expected (4 * (size_t) numFrames);
+        for (int n = 0; n < numFrames; ++n)
+            for (int k = 0; k < 4; ++k)
+            {
+                float sum = 0.0f;
+                for (int i = 0; i < taps; ++i)
+                    sum = sum + product (coefficients[(size_t) (4 * i + k)], block[4 * (n - i) + k]);
+                expected[(size_t) (4 * n + k)] = sum;
+            }
+
+        for (const auto& c : cases)
+        {
+            if (! c.available)
+                continue;
+            SCOPED_TRACE (testing::Message() << c.name << ", " << numFrames << " frames");
+            std::vector<float> out (4 * (size_t) numFrames + 4, 7.0f);
+            c.path (coefficients.data(), block, out.data(), numFrames);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ (out[4 * (size_t) numFrames + (size_t) k], 7.0f);
+            out.resize (4 * (size_t) numFrames);
+            EXPECT_TRUE (sameBits (out, expected));
+        }
+    }
 }
 
 TEST (KernelContraction, RotationAndSurroundRoundEachProduct)
