@@ -46,8 +46,6 @@ MainWindow::MainWindow (const juce::String& name)
     setMenuBar (this);
     if (auto* menuBarComponent = getMenuBarComponent())
         menuBarComponent->setLookAndFeel (&menuBarLook);
-
-    addKeyListener (commands.getKeyMappings());
 }
 
 MainWindow::~MainWindow()
@@ -55,8 +53,6 @@ MainWindow::~MainWindow()
     setMenuBar (nullptr);
     clearContentComponent();
     setApplicationCommandManagerToWatch (nullptr);
-    if (commandManager != nullptr)
-        removeKeyListener (commandManager->getKeyMappings());
     commandManager.reset();
 }
 

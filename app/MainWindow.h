@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandKeys.h"
 #include "app/MenuBarLookAndFeel.h"
 #include "app/X11SizeLimitsKeeper.h"
 
@@ -31,4 +32,5 @@ private:
     juce::String helpMenuTitle;
     MenuBarLookAndFeel menuBarLook;
     X11SizeLimitsKeeper sizeLimits { minimumWidth, minimumHeight, maximumSize, maximumSize };
+    CommandKeys keys { *this };
 };

@@ -1,6 +1,7 @@
 // The real program on the tests' X display, driven like a user would: through its window's
 // close request, its keys and its resize corner. Plain Xlib here; JUCE's headers would clash.
 #include "support/OwnXServer.h"
+#include "support/StandInXdgOpen.h"
 
 #include <gtest/gtest.h>
 // after gtest and JUCE, whose own names the X headers' macros would hit
@@ -499,6 +500,25 @@ TEST_F (ProgramTest, MenuBarOpensOnAQuickClickAndSwitchesMenusOnHover)
     EXPECT_NE (screen.capture (window, 30, 45, 1, 1), closed) << "moving back to the application menu closed the menus";
 
     xdotool ({ "key", "Escape" });
+    screen.requestClose (window);
+    EXPECT_EQ (program.waitForExit(), 0) << program.errors();
+}
+
+TEST_F (ProgramTest, TheHelpKeyTheMenuShowsOpensTheDocumentationPage)
+{
+    home.writeSettings ("  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n");
+    StandInXdgOpen opener;
+    Program program (home);
+    const auto window = screen.waitForWindow (programName);
+    ASSERT_NE (window, 0u) << program.errors();
+
+    // the Help menu shows Shift + /; X11 reports that key as the character '?'
+    xdotool ({ "windowfocus", "--sync", juce::String (window), "key", "shift+slash" });
+    const auto opened = opener.arguments (5000);
+    ASSERT_EQ (opened.size(), 1) << opened.joinIntoString (" ");
+    EXPECT_TRUE (opened[0].startsWith ("https://"));
+    EXPECT_TRUE (opened[0].endsWith ("/docs/t8-qs/"));
+
     screen.requestClose (window);
     EXPECT_EQ (program.waitForExit(), 0) << program.errors();
 }
