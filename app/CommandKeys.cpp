@@ -2,13 +2,19 @@
 
 #include "ui/CommandManager.h"
 
-CommandKeys::CommandKeys (juce::ResizableWindow& windowToServe) : window (windowToServe)
+CommandKeys::CommandKeys (juce::ResizableWindow& windowToServe, juce::MenuBarModel& windowMenus)
+    : window (windowToServe), menus (windowMenus)
 {
     window.addKeyListener (this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 CommandKeys::~CommandKeys()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    for (auto& dialog : dialogs)
+        if (dialog != nullptr)
+            dialog->removeKeyListener (this);
     window.removeKeyListener (this);
 }
 
@@ -16,12 +22,49 @@ bool CommandKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin
 {
     if (commandManager == nullptr)
         return false;
-    return commandManager->getKeyMappings()->keyPressed (commandKeyFor (*commandManager, key), originatingComponent);
+    auto& mappings = *commandManager->getKeyMappings();
+    const auto press = commandKeyFor (*commandManager, key);
+    if (originatingComponent == &window)
+        return mappings.keyPressed (press, originatingComponent);
+
+    // a dialog: its focus would find no target for the main view's commands
+    const auto command = mappings.findCommandForKeyPress (press);
+    auto* target = dynamic_cast<juce::ApplicationCommandTarget*> (window.getContentComponent());
+    if (command == 0 || target == nullptr || ! menuCommands().contains (command))
+        return false;
+    juce::ApplicationCommandTarget::InvocationInfo info (command);
+    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromKeyPress;
+    info.keyPress = press;
+    info.isKeyDown = true;
+    info.originatingComponent = originatingComponent;
+    return target->invoke (info, true);
 }
 
 bool CommandKeys::keyStateChanged (bool isKeyDown, juce::Component* originatingComponent)
 {
-    return commandManager != nullptr && commandManager->getKeyMappings()->keyStateChanged (isKeyDown, originatingComponent);
+    return originatingComponent == &window && commandManager != nullptr
+        && commandManager->getKeyMappings()->keyStateChanged (isKeyDown, originatingComponent);
+}
+
+void CommandKeys::globalFocusChanged (juce::Component* focusedComponent)
+{
+    auto* top = focusedComponent != nullptr ? focusedComponent->getTopLevelComponent() : nullptr;
+    if (dynamic_cast<juce::DialogWindow*> (top) == nullptr || dialogs.contains (top))
+        return;
+    dialogs.removeAllInstancesOf (nullptr);
+    dialogs.add (top);
+    top->addKeyListener (this);
+}
+
+juce::Array<juce::CommandID> CommandKeys::menuCommands()
+{
+    juce::Array<juce::CommandID> commands;
+    const auto names = menus.getMenuBarNames();
+    for (int i = 0; i < names.size(); ++i)
+        for (juce::PopupMenu::MenuItemIterator item (menus.getMenuForIndex (i, names[i]), true); item.next();)
+            if (item.getItem().commandManager != nullptr)
+                commands.add (item.getItem().itemID);
+    return commands;
 }
 
 juce::KeyPress commandKeyFor (const juce::ApplicationCommandManager& manager, const juce::KeyPress& pressed)

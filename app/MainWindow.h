@@ -8,7 +8,7 @@
 
 /** The one top-level window, with a menu bar inside it (Linux has no system menu bar): the
     application menu with About, Preferences... and Quit, and the help menu. Its close button
-    asks the application to quit. */
+    asks the application to quit; the menus' keys work in its dialogs too. */
 class MainWindow : public juce::DocumentWindow, public juce::MenuBarModel
 {
 public:
@@ -32,5 +32,5 @@ private:
     juce::String helpMenuTitle;
     MenuBarLookAndFeel menuBarLook;
     X11SizeLimitsKeeper sizeLimits { minimumWidth, minimumHeight, maximumSize, maximumSize };
-    CommandKeys keys { *this };
+    CommandKeys keys { *this, *this };
 };

@@ -1,9 +1,11 @@
 // The real program on the tests' X display, driven like a user would: through its window's
 // close request, its keys and its resize corner. Plain Xlib here; JUCE's headers would clash.
+#include "support/LibraryTestRecordings.h"
 #include "support/OwnXServer.h"
 #include "support/StandInXdgOpen.h"
 
 #include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
 // after gtest and JUCE, whose own names the X headers' macros would hit
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -521,4 +523,57 @@ TEST_F (ProgramTest, TheHelpKeyTheMenuShowsOpensTheDocumentationPage)
 
     screen.requestClose (window);
     EXPECT_EQ (program.waitForExit(), 0) << program.errors();
+}
+
+TEST_F (ProgramTest, CtrlQInADialogClosesItAndQuitsOnTheRetry)
+{
+    // a recording in the library, so that File Info has something to show
+    const auto library = home.path / "library";
+    std::filesystem::create_directories (library);
+    const juce::File recording ((library / "take.wav").string());
+    ASSERT_TRUE (writeLibraryTestRecording (recording, "FuMa"));
+    juce::ValueTree assets ("AssetLibrary"), asset ("FileAsset");
+    asset.setProperty ("path", recording.getFullPathName(), nullptr);
+    asset.setProperty ("filename", "take", nullptr);
+    asset.setProperty ("format", "FuMa", nullptr);
+    assets.appendChild (asset, nullptr);
+    {
+        juce::FileOutputStream out (juce::File ((library / "Assets.db").string()));
+        assets.writeToStream (out);
+    }
+    home.writeSettings ("  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n  <VALUE name=\"libraryPath\" val=\""
+                        + library.string() + "/\"/>\n");
+
+    struct Dialog
+    {
+        const char* title;
+        std::vector<juce::StringArray> opening; // xdotool commands, {} stands for the main window
+    };
+    const Dialog dialogs[] = {
+        { "Preferences", { { "key", "ctrl+comma" } } },
+        { "File Info", { { "key", "ctrl+i" } } },
+        { "About", { { "mousemove", "--window", "", "65", "10", "click", "1" }, { "sleep", "1", "key", "Down", "Return" } } },
+    };
+    for (const auto& dialog : dialogs)
+    {
+        SCOPED_TRACE (dialog.title);
+        Program program (home);
+        const auto window = screen.waitForWindow (programName);
+        ASSERT_NE (window, 0u) << program.errors();
+        xdotool ({ "windowfocus", "--sync", juce::String (window) });
+        for (auto command : dialog.opening)
+        {
+            if (const int mainWindow = command.indexOf (""); mainWindow >= 0)
+                command.set (mainWindow, juce::String (window));
+            xdotool (command);
+        }
+        const auto opened = screen.waitForWindow (dialog.title);
+        ASSERT_NE (opened, 0u);
+
+        xdotool ({ "windowfocus", "--sync", juce::String (opened), "key", "ctrl+q" });
+        EXPECT_TRUE (waitUntil ([&] { return screen.windowsNamed (dialog.title).empty(); }, 2s));
+        EXPECT_EQ (program.waitForExit (5s), 0) << program.errors();
+        if (program.isRunning())
+            screen.requestClose (window);
+    }
 }
