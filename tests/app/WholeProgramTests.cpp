@@ -151,8 +151,8 @@ protected:
         dispatch();
     }
 
-    /** Presses at from, moves to to in steps, releases: screen pixels. */
-    static void drag (juce::Point<int> from, juce::Point<int> to)
+    /** Presses at from and moves to to in steps, holding the button: screen pixels. */
+    static void pressAndMove (juce::Point<int> from, juce::Point<int> to)
     {
         ASSERT_TRUE (xdotool ({ "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" }));
         dispatch (50);
@@ -162,9 +162,20 @@ protected:
             ASSERT_TRUE (xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }));
             dispatch (30);
         }
+    }
+
+    static void release()
+    {
         ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
         waitFor ([] { return ! juce::Desktop::getInstance().getMainMouseSource().isDragging(); });
         dispatch();
+    }
+
+    /** Presses at from, moves to to in steps, releases: screen pixels. */
+    static void drag (juce::Point<int> from, juce::Point<int> to)
+    {
+        pressAndMove (from, to);
+        release();
     }
 
     juce::File write (const juce::String& name, const char* history, int seed = 5)
@@ -172,6 +183,20 @@ protected:
         const auto file = folder.file (name);
         EXPECT_TRUE (writeTestRecording (file, samples (seed), rate, history));
         return file;
+    }
+
+    /** FuMa recordings of these names, dropped on the list in this order. */
+    juce::Array<juce::File> dropRecordings (const juce::StringArray& names)
+    {
+        juce::Array<juce::File> files;
+        juce::StringArray paths;
+        for (int i = 0; i < names.size(); ++i)
+        {
+            files.add (write (names[i] + ".wav", "Rec Mode=FuMa;", i + 1));
+            paths.add (files.getLast().getFullPathName());
+        }
+        drop (paths);
+        return files;
     }
 
     static juce::AudioBuffer<float> samples (int seed = 5) { return noiseSamples (4, recordingFrames, 0.25f, seed); }
@@ -436,12 +461,9 @@ juce::Component* menuItemNamed (const juce::String& text)
 
 TEST_F (WholeProgram, RemovingTheSelectedFirstRowOpensTheRowThatTakesItsPlace)
 {
-    const auto first = write ("first.wav", "Rec Mode=FuMa;", 1);
-    const auto second = write ("second.wav", "Rec Mode=FuMa;", 2);
-    const auto third = write ("third.wav", "Rec Mode=FuMa;", 3);
-    drop ({ first.getFullPathName(), second.getFullPathName(), third.getFullPathName() });
+    const auto files = dropRecordings ({ "first", "second", "third" });
     clickRow (0);
-    ASSERT_EQ (view->player.getMediaInfo().path, first.getFullPathName());
+    ASSERT_EQ (view->player.getMediaInfo().path, files[0].getFullPathName());
 
     auto& list = view->browser->list;
     const auto area = list.getScreenBounds();
@@ -451,28 +473,17 @@ TEST_F (WholeProgram, RemovingTheSelectedFirstRowOpensTheRowThatTakesItsPlace)
     click (*menuItemNamed ("Remove from list"));
     ASSERT_TRUE (waitFor ([&] { return view->browser->getNumRows() == 2; }));
     EXPECT_EQ (list.getSelectedRow(), 0);
-    EXPECT_TRUE (waitFor ([&] { return view->player.getMediaInfo().path == second.getFullPathName(); }))
+    EXPECT_TRUE (waitFor ([&] { return view->player.getMediaInfo().path == files[1].getFullPathName(); }))
         << "still open: " << view->player.getMediaInfo().path;
 }
 
 TEST_F (WholeProgram, ARowDraggedOverTheUpperHalfOfTheFirstRowGoesBeforeIt)
 {
-    const auto first = write ("first.wav", "Rec Mode=FuMa;", 1);
-    const auto second = write ("second.wav", "Rec Mode=FuMa;", 2);
-    const auto third = write ("third.wav", "Rec Mode=FuMa;", 3);
-    drop ({ first.getFullPathName(), second.getFullPathName(), third.getFullPathName() });
+    dropRecordings ({ "first", "second", "third" });
 
     auto& browser = *view->browser;
     const auto area = browser.list.getScreenBounds();
-    const juce::Point<int> from (area.getX() + 40, area.getY() + 2 * 28 + 14), to (area.getX() + 40, area.getY() + 7);
-    ASSERT_TRUE (xdotool ({ "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" }));
-    dispatch (50);
-    for (int step = 1; step <= 8; ++step)
-    {
-        const auto p = from + (to - from) * step / 8;
-        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }));
-        dispatch (30);
-    }
+    pressAndMove ({ area.getX() + 40, area.getY() + 2 * 28 + 14 }, { area.getX() + 40, area.getY() + 7 });
     ASSERT_TRUE (waitFor ([&] { return browser.internalDragActive; })) << "no drag started";
     dispatch();
     EXPECT_EQ (browser.insertionRow, 0);
@@ -484,9 +495,7 @@ TEST_F (WholeProgram, ARowDraggedOverTheUpperHalfOfTheFirstRowGoesBeforeIt)
     EXPECT_EQ (rows.getPixelAt (250, 1), bar);
     EXPECT_NE (rows.getPixelAt (250, 28 - 3), bar);
 
-    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
-    waitFor ([] { return ! juce::Desktop::getInstance().getMainMouseSource().isDragging(); });
-    dispatch();
+    release();
     juce::StringArray order;
     for (const auto& entry : browser.library)
         order.add (entry["filename"].toString());
