@@ -15,10 +15,12 @@ HVLookAndFeel& theLookAndFeel()
 } // namespace
 
 MainWindow::MainWindow (const juce::String& name)
+    // On the desktop only once it is built: on X11, JUCE makes and maps a new window at the
+    // screen's corner for every style change of a window that is already there.
     : juce::DocumentWindow (name,
                             juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
                                 juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons, true),
+                            juce::DocumentWindow::allButtons, false),
       helpMenuTitle (juce::translate ("Help "))
 {
     auto& programLook = theLookAndFeel();
@@ -34,9 +36,6 @@ MainWindow::MainWindow (const juce::String& name)
     setContentOwned (content, true);
 
     setResizable (true, true);
-    setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
-    centreWithSize (getWidth(), getHeight());
-    setVisible (true);
 
     auto& commands = getCommandManager();
     // The Quit item of the application menu is the application object's own command.
@@ -46,6 +45,20 @@ MainWindow::MainWindow (const juce::String& name)
     setMenuBar (this);
     if (auto* menuBarComponent = getMenuBarComponent())
         menuBarComponent->setLookAndFeel (&menuBarLook);
+
+    // The limits are the main view's: the menu bar comes on top of them.
+    const auto border = getContentComponentBorder();
+    const int windowMinimumWidth = minimumWidth + border.getLeftAndRight();
+    const int windowMinimumHeight = minimumHeight + border.getTopAndBottom();
+    sizeLimits = std::make_unique<X11SizeLimitsKeeper> (windowMinimumWidth, windowMinimumHeight, maximumSize, maximumSize);
+    setResizeLimits (windowMinimumWidth, windowMinimumHeight, maximumSize, maximumSize);
+    centreWithSize (getWidth(), getHeight());
+
+    addToDesktop();
+    setVisible (true);
+    toFront (true);
+    if (auto* peer = getPeer())
+        sizeLimits->watch (peer->getNativeHandle());
 }
 
 MainWindow::~MainWindow()
@@ -65,8 +78,8 @@ void MainWindow::resized()
 {
     juce::DocumentWindow::resized();
     // JUCE makes a new X window for some changes of the window's style
-    if (auto* peer = getPeer())
-        sizeLimits.watch (peer->getNativeHandle());
+    if (auto* peer = getPeer(); peer != nullptr && sizeLimits != nullptr)
+        sizeLimits->watch (peer->getNativeHandle());
 }
 
 juce::StringArray MainWindow::getMenuBarNames()

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 /** The one top-level window, with a menu bar inside it (Linux has no system menu bar): the
     application menu with About, Preferences... and Quit, and the help menu. Its close button
     asks the application to quit; the menus' keys work in its dialogs too. */
@@ -22,6 +24,7 @@ public:
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
 
+    /** The smallest size of the main view; the window is larger by its menu bar. */
     static constexpr int minimumWidth = 1024;
     static constexpr int minimumHeight = 640;
     static constexpr int maximumSize = 32768;
@@ -31,6 +34,6 @@ public:
 private:
     juce::String helpMenuTitle;
     MenuBarLookAndFeel menuBarLook;
-    X11SizeLimitsKeeper sizeLimits { minimumWidth, minimumHeight, maximumSize, maximumSize };
+    std::unique_ptr<X11SizeLimitsKeeper> sizeLimits;
     CommandKeys keys { *this, *this };
 };

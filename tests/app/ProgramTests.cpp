@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -31,6 +32,8 @@ namespace
 {
 using namespace std::chrono_literals;
 const char* const programName = "TAVRO Halvora";
+// the main view's 640 pixels and the menu bar's 24 above them
+constexpr int minimumWindowHeight = 640 + 24;
 
 bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds timeOut = 10s)
 {
@@ -223,9 +226,8 @@ public:
         return found;
     }
 
-    /** The window with this title once it has settled and been drawn: JUCE maps windows of
-        its own at the screen's corner while it builds the real one, which it draws only once
-        its message loop runs. */
+    /** The window with this title once it has settled and been drawn: JUCE draws it only
+        once its message loop runs. */
     Window waitForWindow (const std::string& name)
     {
         Window settled = 0;
@@ -306,6 +308,65 @@ private:
     Display* display;
 };
 
+/** Every top-level window that is mapped on the display while this listens, with the place it
+    had at that moment: the X server reports each creation, move and mapping of a child of the
+    root window to a connection that selects them there. */
+class TopLevelWindowWatch
+{
+public:
+    struct Shown
+    {
+        Window window = 0;
+        Geometry at;
+    };
+
+    TopLevelWindowWatch() : display (XOpenDisplay (nullptr))
+    {
+        if (display == nullptr)
+            return;
+        XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+        XSync (display, False);
+    }
+    ~TopLevelWindowWatch()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool isOpen() const { return display != nullptr; }
+
+    /** The windows mapped so far, in order (a window mapped twice counts twice). */
+    const std::vector<Shown>& mapped()
+    {
+        const Window root = DefaultRootWindow (display);
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+            if (event.type == CreateNotify && event.xcreatewindow.parent == root)
+            {
+                const auto& c = event.xcreatewindow;
+                places[c.window] = { c.x, c.y, c.width, c.height };
+            }
+            else if (event.type == ConfigureNotify && event.xconfigure.event == root)
+            {
+                const auto& c = event.xconfigure;
+                places[c.window] = { c.x, c.y, c.width, c.height };
+            }
+            else if (event.type == MapNotify && event.xmap.event == root)
+            {
+                shown.push_back ({ event.xmap.window, places[event.xmap.window] });
+            }
+        }
+        return shown;
+    }
+
+private:
+    Display* display;
+    std::map<Window, Geometry> places;
+    std::vector<Shown> shown;
+};
+
 /** Whether a TAVRO Halvora runs anywhere on this machine: JUCE's single-instance lock. */
 bool anotherInstanceHoldsTheLock()
 {
@@ -342,18 +403,20 @@ TEST_F (ProgramTest, OpensCentredAtItsMinimumSizeKeepsItAndQuitsOnClose)
     const auto window = screen.waitForWindow (programName);
     ASSERT_NE (window, 0u) << program.errors();
 
+    // 1024 x 640 below the menu bar
     const auto opened = screen.geometry (window);
     EXPECT_EQ (opened.width, 1024);
-    EXPECT_EQ (opened.height, 640);
+    EXPECT_EQ (opened.height, minimumWindowHeight);
     EXPECT_EQ (opened.x, (screen.width() - 1024) / 2);
-    EXPECT_EQ (opened.y, (screen.height() - 640) / 2);
+    EXPECT_EQ (opened.y, (screen.height() - minimumWindowHeight) / 2);
     // the native title bar leaves resizing to the window manager, which keeps to these hints
-    EXPECT_TRUE (waitUntil ([&] { return screen.minimumSize (window) == std::make_pair (1024, 640); }, 2s));
+    const auto minimum = std::make_pair (1024, minimumWindowHeight);
+    EXPECT_TRUE (waitUntil ([&] { return screen.minimumSize (window) == minimum; }, 2s));
 
     // JUCE rewrites the hints at every resize; the limits must survive that
     screen.resize (window, 1200, 700);
     EXPECT_TRUE (waitUntil ([&] { return screen.geometry (window).width == 1200; }, 3s));
-    EXPECT_TRUE (waitUntil ([&] { return screen.minimumSize (window) == std::make_pair (1024, 640); }, 2s));
+    EXPECT_TRUE (waitUntil ([&] { return screen.minimumSize (window) == minimum; }, 2s));
 
     screen.requestClose (window);
     EXPECT_EQ (program.waitForExit(), 0) << program.errors();
@@ -364,6 +427,31 @@ TEST_F (ProgramTest, OpensCentredAtItsMinimumSizeKeepsItAndQuitsOnClose)
                std::string::npos)
         << settings;
     EXPECT_NE (settings.find ("name=\"language\" val=\"en\""), std::string::npos) << settings;
+}
+
+TEST_F (ProgramTest, StartsWithOneWindowCentredFromItsFirstFrame)
+{
+    home.writeSettings ("  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n");
+    TopLevelWindowWatch watch;
+    ASSERT_TRUE (watch.isOpen());
+    Program program (home);
+    const auto window = screen.waitForWindow (programName);
+    ASSERT_NE (window, 0u) << program.errors();
+    std::this_thread::sleep_for (500ms);
+
+    const auto& shown = watch.mapped();
+    std::ostringstream seen;
+    for (const auto& s : shown)
+        seen << " window " << s.window << " at " << s.at.x << "," << s.at.y << " " << s.at.width << "x" << s.at.height;
+    ASSERT_EQ (shown.size(), 1u) << seen.str();
+    EXPECT_EQ (shown[0].window, window);
+    EXPECT_EQ (shown[0].at.x, (screen.width() - 1024) / 2) << seen.str();
+    EXPECT_EQ (shown[0].at.y, (screen.height() - minimumWindowHeight) / 2) << seen.str();
+    EXPECT_EQ (shown[0].at.width, 1024) << seen.str();
+    EXPECT_EQ (shown[0].at.height, minimumWindowHeight) << seen.str();
+
+    screen.requestClose (window);
+    EXPECT_EQ (program.waitForExit(), 0) << program.errors();
 }
 
 TEST_F (ProgramTest, QuitWithTheDialogOpenClosesItAndQuitsOnTheRetry)
@@ -477,8 +565,7 @@ TEST_F (ProgramTest, MenuBarOpensOnAQuickClickAndSwitchesMenusOnHover)
                 window = (Window) id;
             pclose (found);
         }
-        // JUCE maps and destroys short-lived windows of the same name while it builds the
-        // real one: wait for a window that is still there and drawn
+        // wait until the program has drawn it
         const auto pixel = window != 0 ? screen.capture (window, 4, 4, 1, 1) : std::vector<unsigned long> {};
         return pixel.size() == 1 && pixel[0] != 0;
     }, 20s);

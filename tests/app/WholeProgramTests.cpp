@@ -276,6 +276,36 @@ TEST_F (WholeProgram, FirstStartShowsTheEmptyLibraryPageWithTheModesDisabled)
     EXPECT_TRUE (view->missingFile->isShowing());
 }
 
+TEST_F (WholeProgram, AtItsMinimumSizeTheMainViewIs1024By640BelowTheMenuBar)
+{
+    const auto take = write ("walk.wav", "Rec Mode=FuMa;");
+    drop ({ take.getFullPathName() });
+    ASSERT_TRUE (view->toolbar->sphere.isShowing());
+
+    auto* menuBar = window->getMenuBarComponent();
+    ASSERT_NE (menuBar, nullptr);
+    const int menuBarHeight = menuBar->getHeight();
+    EXPECT_GT (menuBarHeight, 0);
+    EXPECT_EQ (window->getBounds().getWidth(), 1024);
+    EXPECT_EQ (window->getBounds().getHeight(), 640 + menuBarHeight);
+    ASSERT_NE (window->getConstrainer(), nullptr);
+    EXPECT_EQ (window->getConstrainer()->getMinimumHeight(), 640 + menuBarHeight);
+
+    // as the X server shows them: the view lies right below the menu bar
+    // as "x y width height", so that a failure reads as a rectangle
+    EXPECT_EQ ((view->getScreenBounds() - window->getScreenPosition()).toString(), "0 " + juce::String (menuBarHeight) + " 1024 640");
+    const auto inView = [&] (juce::Component& c) { return (c.getScreenBounds() - view->getScreenPosition()).toString(); };
+    EXPECT_EQ (inView (*view->toolbar), "296 80 720 552");
+    EXPECT_EQ (inView (*view->browser), "8 80 280 552");
+    EXPECT_EQ (inView (*view->navBar), "8 8 1008 64");
+
+    const auto inToolbar = [&] (juce::Component& c) { return (c.getScreenBounds() - view->toolbar->getScreenPosition()).toString(); };
+    EXPECT_EQ (inToolbar (view->toolbar->sphere), "212 64 296 296");
+    EXPECT_EQ (inToolbar (view->toolbar->trimmer), "24 456 672 24");
+    EXPECT_EQ (inToolbar (view->toolbar->playButton), "24 506 48 32");
+    EXPECT_EQ (inToolbar (view->toolbar->exportButton), "614 506 82 32");
+}
+
 TEST_F (WholeProgram, ADroppedRecordingPlaysAsTheChainRendersItAndAModeClickChangesWhatIsHeard)
 {
     const auto first = write ("take one.wav", "Rec Mode=FuMa;");
