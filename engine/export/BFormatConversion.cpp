@@ -94,6 +94,7 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
         reader.read (&chunk.input, 0, chunk.numFrames, chunk.position, true, true);
+        stopReadingIfChanged (file);
         interleaveForKernels (chunk, first, 4);
     };
 
@@ -116,14 +117,17 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
         return wav.write (chunk.output, chunk.numFrames);
     };
 
-    if (! pipeline.run (length, readChunk, convertChunk, writeChunk))
-        return false;
+    const bool ran = pipeline.run (length, readChunk, convertChunk, writeChunk);
 
+    // also what stopped the read stage
     if (file.changedSinceOpened())
     {
         warning = fileNotWrittenText (TRANS ("The recording changed while it was being read."));
         return false;
     }
+
+    if (! ran)
+        return false;
 
     if (wav.finish() == WavFileOutput::Result::replaced)
         return true;

@@ -118,6 +118,7 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
         reader.read (&chunk.input, 0, chunk.numFrames, range.start + chunk.position, true, true);
+        stopReadingIfChanged (file);
         if (ambisonic)
             interleaveForKernels (chunk, first, 6);
     };
@@ -146,11 +147,14 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
         return wav.write (chunk.output, chunk.numFrames);
     };
 
-    if (! pipeline.run (length, readChunk, decodeChunk, writeChunk))
-        return ExportResult::writeFailed;
+    const bool ran = pipeline.run (length, readChunk, decodeChunk, writeChunk);
 
+    // also what stopped the read stage
     if (file.changedSinceOpened())
         return ExportResult::sourceChanged;
+
+    if (! ran)
+        return ExportResult::writeFailed;
 
     switch (wav.finish())
     {

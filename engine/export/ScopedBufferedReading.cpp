@@ -1,5 +1,9 @@
 #include "engine/export/ScopedBufferedReading.h"
 
+#include "engine/HVFile.h"
+
+#include <stdexcept>
+
 ScopedBufferedReading::ScopedBufferedReading (juce::AudioFormatReader& r, int bufferBytes)
     : reader (r), original (r.input), buffered (r.input, bufferBytes, false)
 {
@@ -9,4 +13,10 @@ ScopedBufferedReading::ScopedBufferedReading (juce::AudioFormatReader& r, int bu
 ScopedBufferedReading::~ScopedBufferedReading()
 {
     reader.input = original;
+}
+
+void stopReadingIfChanged (const HVFile& file)
+{
+    if (file.changedSinceOpened())
+        throw std::runtime_error ("The recording changed while it was being read.");
 }

@@ -486,10 +486,13 @@ TEST_F (ExportTest, FailedWriteIsReportedWithTheSystemsReasonAndKeepsThePrevious
     }
 }
 
+// The read stage stops at the chunk after the change: nothing more is decoded or written (a
+// truncated recording would otherwise read on as silence, slowly, to its old end).
 TEST_F (ExportTest, RecordingThatChangesWhileItIsReadFailsTheExport)
 {
     const auto recording = folder.file ("take1.wav");
     const auto target = library.getChildFile ("take1_Stereo.wav");
+    constexpr double seconds = 8.0;  // 24 of the pipeline's chunks of 16384 frames
 
     struct Case
     {
@@ -498,6 +501,7 @@ TEST_F (ExportTest, RecordingThatChangesWhileItIsReadFailsTheExport)
     };
     const Case cases[] = {
         { "truncated", [&] { ::truncate (recording.getFullPathName().toRawUTF8(), recording.getSize() / 2); } },
+        { "truncated to its header", [&] { ::truncate (recording.getFullPathName().toRawUTF8(), 4096); } },
         { "rewritten in place", [&] {
               juce::FileOutputStream rewrite (recording);  // same size, other bytes
               rewrite.setPosition (recording.getSize() / 2);
@@ -507,17 +511,18 @@ TEST_F (ExportTest, RecordingThatChangesWhileItIsReadFailsTheExport)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        openStereo (1.0);
+        openStereo (seconds);
         // a modification time in the past, so that the change shows whatever the clock's grain
         ASSERT_TRUE (recording.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
         ASSERT_TRUE (player.openFile (recording));
         ASSERT_TRUE (target.replaceWithText ("previous"));
         dialogs.async.clear();
         dialogs.answer = target;
+        std::atomic<size_t> written { 0 };
         dialogs.prepare = [&] (AudioPlayer::FileExporter& exporter) {
-            exporter.openOutputStream = [&] (const juce::File& file) {
+            exporter.openOutputStream = [&] (const juce::File& file) -> std::unique_ptr<juce::OutputStream> {
                 c.change();  // another program, while the export runs
-                return openFileOutputStream (file);
+                return std::make_unique<CountingOutputStream> (openFileOutputStream (file), written);
             };
         };
 
@@ -527,5 +532,7 @@ TEST_F (ExportTest, RecordingThatChangesWhileItIsReadFailsTheExport)
         EXPECT_EQ (dialogs.async, std::vector<Message> { writeFailed ("The recording changed while it was being read.") });
         EXPECT_EQ (target.loadFileAsString(), "previous");
         EXPECT_EQ (library.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+        const auto chunkBytes = (size_t) 16384 * 2 * (size_t) player.getFile()->reader->bitsPerSample / 8;
+        EXPECT_LT (written.load(), chunkBytes) << "written on after the change";
     }
 }

@@ -5,6 +5,7 @@
 #include "support/TestFolder.h"
 
 #include <juce_core/juce_core.h>
+#include <atomic>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -107,6 +108,30 @@ public:
 private:
     ScopedImmutableFlag immutable;
     bool readOnly = false;
+};
+
+/** Passes everything on and adds the bytes written to a counter that outlives it. */
+class CountingOutputStream final : public juce::OutputStream
+{
+public:
+    CountingOutputStream (std::unique_ptr<juce::OutputStream> inner, std::atomic<size_t>& counter)
+        : stream (std::move (inner)), written (counter)
+    {
+    }
+
+    void flush() override                              { stream->flush(); }
+    bool setPosition (juce::int64 position) override   { return stream->setPosition (position); }
+    juce::int64 getPosition() override                 { return stream->getPosition(); }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        written += numBytes;
+        return stream->write (data, numBytes);
+    }
+
+private:
+    std::unique_ptr<juce::OutputStream> stream;
+    std::atomic<size_t>& written;
 };
 
 /** Opens the real file through the usual opener and notes that it was asked to. */
