@@ -1,12 +1,17 @@
 // Opening a recording with a long cue list, and the output metadata of a file written from it,
 // at 12 500 to 100 000 cue points with their labels. Both should grow in proportion to the
-// number of points (the fitted complexity is printed last).
+// number of points (the fitted complexity is printed last). openAndCloseRepeatedly opens and
+// closes the 100 000-point recording 100 times and reports the time of each open and the
+// resident memory after the first open and after the last ("rssFirstMB", "rssLastMB"): it
+// should stay flat.
 #include "engine/HVFile.h"
 #include "support/RiffTestWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -46,6 +51,34 @@ void openRecording (benchmark::State& state)
     state.SetComplexityN (state.range (0));
 }
 
+/** Resident memory of this process in MB. */
+double residentMegabytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+void openAndCloseRepeatedly (benchmark::State& state)
+{
+    const auto& file = recordingWithCues (100000);
+    double first = 0;
+
+    for (auto _ : state)
+    {
+        {
+            HVFile rec (file, false);
+            benchmark::DoNotOptimize (rec.cuePoints.data());
+        }
+        if (first == 0)
+            first = residentMegabytes();
+    }
+
+    state.counters["rssFirstMB"] = first;
+    state.counters["rssLastMB"] = residentMegabytes();
+}
+
 void outputMetadata (benchmark::State& state)
 {
     const HVFile rec (recordingWithCues ((int) state.range (0)), false);
@@ -59,5 +92,6 @@ void outputMetadata (benchmark::State& state)
 } // namespace
 
 BENCHMARK (openRecording)->RangeMultiplier (2)->Range (12500, 100000)->Unit (benchmark::kMillisecond)->Complexity();
+BENCHMARK (openAndCloseRepeatedly)->Iterations (100)->Unit (benchmark::kMillisecond);
 BENCHMARK (outputMetadata)->RangeMultiplier (2)->Range (12500, 100000)->Unit (benchmark::kMillisecond)->Complexity();
 BENCHMARK_MAIN();

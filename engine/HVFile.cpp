@@ -19,16 +19,19 @@ enum class Metadata { read, skip };
 
 /** JUCE's WAV reader over the file, or null when it rejects the file. The reader reads
     through a stream patched so that it stays inside the file (see juceReaderPatches). With
-    Metadata::skip the cue lists and iXML are left out of its metadata: a reader for samples
-    only need not read them again. */
+    Metadata::read the iXML chunk joins its metadata and the cue lists are read into cues; with
+    Metadata::skip neither is read: a reader for samples only need not read them again. */
 std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
                                                      juce::FileInputStream*& fileStream,
-                                                     Metadata metadata)
+                                                     Metadata metadata, riff::CueList* cues = nullptr)
 {
-    juce::FileInputStream scan (file);
+    auto scanFile = std::make_unique<juce::FileInputStream> (file);
 
-    if (! scan.openedOk())
+    if (! scanFile->openedOk())
         return nullptr;
+
+    // The scans read a few bytes at a time all over a long cue list: one system call each unbuffered.
+    juce::BufferedInputStream scan (scanFile.release(), 1 << 16, true);
 
     auto layout = riff::scanChunks (scan);
 
@@ -70,10 +73,14 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
     if (metadata == Metadata::skip)
         return reader;
 
-    // JUCE's reader was shown the cue lists as JUNK: their keys are read here, in linear time.
-    riff::PatchedInputStream cueStream (std::make_unique<juce::FileInputStream> (file),
-                                        std::move (patches));
-    riff::mergeCueMetadata (reader->metadataValues, riff::readCueMetadata (*layout, cueStream));
+    // JUCE's reader was shown the cue lists as JUNK: they are read here, in linear time, and
+    // kept out of its metadata until a written file needs their keys (readerMetadata).
+    if (cues != nullptr)
+    {
+        riff::PatchedInputStream cueStream (std::make_unique<juce::BufferedInputStream> (new juce::FileInputStream (file), 1 << 16, true),
+                                            std::move (patches));
+        *cues = riff::readCueList (*layout, cueStream);
+    }
 
     // JUCE's reader leaves the raw iXML chunk out; the metadata reader and the output
     // metadata writer both take it from here.
@@ -97,13 +104,13 @@ HVFile::HVFile (const juce::File& file, bool useCorrectionFilterToUse)
 
     openedStamp = stampOf (file);
 
-    reader = openReader (file, inputStream, Metadata::read);
+    reader = openReader (file, inputStream, Metadata::read, &cueList);
 
     if (reader == nullptr)
         return;
 
     source = std::make_unique<juce::AudioFormatReaderSource> (reader.get(), false);
-    readRecordingMetadata (file.getFullPathName(), *reader, info, cuePoints);
+    readRecordingMetadata (file.getFullPathName(), *reader, cueList, info, cuePoints);
 }
 
 HVFile::~HVFile()
@@ -112,6 +119,17 @@ HVFile::~HVFile()
     source.reset();
     readAhead.reset();
     reader.reset();
+}
+
+juce::StringPairArray HVFile::readerMetadata() const
+{
+    // The copy constructor keeps the reader's case-insensitive key rule; assignment would not.
+    juce::StringPairArray metadata (reader != nullptr ? reader->metadataValues : juce::StringPairArray());
+
+    if (reader != nullptr)
+        riff::mergeCueMetadata (metadata, cueList);
+
+    return metadata;
 }
 
 bool HVFile::readAheadOn (juce::TimeSliceThread& thread)

@@ -4,6 +4,7 @@
 #include "engine/HVFileDelegate.h"
 #include "engine/MediaInfo.h"
 #include "engine/ReadAheadReader.h"
+#include "engine/riff/RiffChunks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
@@ -36,6 +37,11 @@ public:
     juce::StringPairArray createOutputMetadata (int32_t outputFormat, juce::int64 start,
                                                 juce::int64 end, bool correction) const;
 
+    /** The reader's metadata with the keys JUCE's reader makes of the cue lists ("NumCuePoints",
+        "Cue0Offset", "CueLabel0Text" ...) put back in; empty without a reader. Built anew at
+        every call: the reader's own metadata leaves them out. */
+    juce::StringPairArray readerMetadata() const;
+
     /** Index of the first of the four consecutive file channels fed to the decoder: 2 for a
         legacy recording whose first iXML channel index is 1 and that holds six or more
         channels (so that all four exist), else 0. Playback, export and conversion use it. */
@@ -58,6 +64,7 @@ public:
 
     MediaInfo info;
     std::vector<CuePoint> cuePoints;
+    riff::CueList cueList;  // the cue chunks and adtl lists as read; cuePoints is made of them
     std::unique_ptr<juce::AudioFormatReader> reader;
     std::unique_ptr<juce::AudioFormatReaderSource> source;
     std::unique_ptr<ReadAheadReader> readAhead;

@@ -465,8 +465,7 @@ juce::String toPaddedIXmlHex (const juce::String& ixml)
 juce::StringPairArray HVFile::createOutputMetadata (int32_t outputFormat, juce::int64 start,
                                                     juce::int64 end, bool correction) const
 {
-    // The copy constructor keeps the reader's case-insensitive key rule; assignment would not.
-    juce::StringPairArray metadata (reader != nullptr ? reader->metadataValues : juce::StringPairArray());
+    auto metadata = readerMetadata();
     const auto recorderStyle = info.originator.contains ("T8-QS");
 
     metadata.set (juce::WavAudioFormat::bwavCodingHistory,

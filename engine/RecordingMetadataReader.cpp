@@ -1,7 +1,6 @@
 #include "engine/RecordingMetadataReader.h"
 
 #include "engine/AmbiFormat.h"
-#include "engine/CueKeyName.h"
 #include "engine/riff/RiffChunks.h"
 
 #include <algorithm>
@@ -9,36 +8,9 @@
 #include <optional>
 #include <vector>
 #include <string>
-#include <unordered_map>
 
 namespace
 {
-/** Blanks, an optional sign, then digits; 0 without digits. Wraps instead of overflowing. */
-int64_t leadingDecimal (const juce::String& text) noexcept
-{
-    auto p = text.getCharPointer();
-
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-
-    const bool negative = *p == '-';
-
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    uint64_t value = 0;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = value * 10 + (uint64_t) (*p - '0');
-
-    return (int64_t) (negative ? 0 - value : value);
-}
-
-int32_t leadingDecimal32 (const juce::String& text) noexcept
-{
-    return (int32_t) (uint32_t) leadingDecimal (text);
-}
-
 /** The text after the first occurrence of key up to the next ";"; empty without a ";". */
 juce::String itemValue (const juce::String& history, const juce::String& key)
 {
@@ -160,79 +132,24 @@ void readLegacyFormat (const juce::AudioFormatReader& reader, const juce::String
     info.format = legacyFormat (itemValue (history, "Ambisonics="), info.numChannels, second);
 }
 
-/** The cue keys of a metadata array, gathered in one pass over its keys: looking each one up
-    would hash every key of a long cue list first (hundreds of thousands of strings). */
-struct CueKeys
-{
-    struct Fields
-    {
-        const juce::String* identifier = nullptr;
-        const juce::String* offset = nullptr;
-        const juce::String* label = nullptr;
-    };
-
-    explicit CueKeys (const juce::StringPairArray& metadata)
-    {
-        const bool ignoreCase = metadata.getIgnoresCase();
-        const auto& keys = metadata.getAllKeys();
-        const auto& values = metadata.getAllValues();
-        // Point i can be reached only through the keys of the points before it.
-        const auto limit = (size_t) keys.size();
-
-        for (int i = 0; i < keys.size(); ++i)
-        {
-            if (ignoreCase ? keys[i].equalsIgnoreCase ("NumCuePoints") : keys[i] == "NumCuePoints")
-            {
-                count = values[i];
-                continue;
-            }
-
-            const auto name = parseCueKeyName (keys[i], ignoreCase, limit);
-
-            if (! name)
-                continue;
-
-            const auto* value = &values.getReference (i);
-
-            if (name->index >= byIndex.size())
-                byIndex.resize (name->index + 1);
-
-            auto& fields = byIndex[name->index];
-
-            if (name->label && name->isField ("Text", ignoreCase))
-                fields.label = value;
-            else if (! name->label && name->isField ("Identifier", ignoreCase))
-                fields.identifier = value;
-            else if (! name->label && name->isField ("Offset", ignoreCase))
-                fields.offset = value;
-        }
-    }
-
-    juce::String count = "0";
-    std::vector<Fields> byIndex;
-};
-
-void readCuePoints (const juce::StringPairArray& metadata, std::vector<CuePoint>& cuePoints)
+void readCuePoints (const riff::CueList& cues, std::vector<CuePoint>& cuePoints)
 {
     cuePoints.clear();
-    const CueKeys keys (metadata);
-    const auto count = leadingDecimal (keys.count);
 
-    for (int64_t index = 0; index < count; ++index)
+    // A cue chunk may claim more points than it holds; the reader stops at the last held.
+    const auto count = std::min<size_t> (cues.numCuePoints.value_or (0), cues.points.size());
+    cuePoints.reserve (count);
+
+    for (size_t index = 0; index < count; ++index)
     {
-        // A cue chunk may claim more points than it holds; the reader stops at the last held.
-        if ((size_t) index >= keys.byIndex.size())
-            break;
-
-        const auto& fields = keys.byIndex[(size_t) index];
-
-        if (fields.identifier == nullptr && fields.offset == nullptr)
-            break;
-
         CuePoint cue;
-        cue.identifier = fields.identifier != nullptr ? leadingDecimal32 (*fields.identifier) : 0;
-        cue.offset = fields.offset != nullptr ? (uint32_t) leadingDecimal (*fields.offset) : 0;
-        cue.label = fields.label != nullptr ? fields.label->toStdString() : std::string();
+        cue.identifier = (int32_t) cues.points[index].identifier;
+        cue.offset = cues.points[index].offset;
+
+        // The label is the one with the same index; it is not matched by identifier.
+        if (index < cues.labels.size())
+            cue.label = cues.bytesOf (cues.labels[index].text);
+
         cuePoints.push_back (std::move (cue));
     }
 }
@@ -259,7 +176,7 @@ juce::String readIXMLText (const juce::AudioFormatReader& reader)
 }
 
 void readRecordingMetadata (const juce::String& fullPath, const juce::AudioFormatReader& reader,
-                            MediaInfo& info, std::vector<CuePoint>& cuePoints)
+                            const riff::CueList& cues, MediaInfo& info, std::vector<CuePoint>& cuePoints)
 {
     const auto& metadata = reader.metadataValues;
 
@@ -321,5 +238,5 @@ void readRecordingMetadata (const juce::String& fullPath, const juce::AudioForma
     if (noteKey >= 0)
         info.note = description.substring (noteKey + 5);
 
-    readCuePoints (metadata, cuePoints);
+    readCuePoints (cues, cuePoints);
 }

@@ -105,7 +105,7 @@ juce::String exerciseReader (const juce::File& recording)
             return "the reader claims " + juce::String (audioBytes) + " bytes of audio in a file of "
                  + juce::String (recording.getSize());
 
-        if (auto difference = cueMetadataDifference (recording, reader.metadataValues); difference.isNotEmpty())
+        if (auto difference = cueMetadataDifference (recording, rec.readerMetadata()); difference.isNotEmpty())
             return difference;
 
         volatile auto textLength = readIXMLText (reader).length();

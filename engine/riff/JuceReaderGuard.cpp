@@ -60,26 +60,47 @@ BytePatch sizePatch (int64_t offset, uint64_t value, int numBytes)
 void addTextPatches (std::vector<BytePatch>& patches, juce::InputStream& stream, int64_t start,
                      int64_t end)
 {
-    std::vector<char> text;
     char piece[4096];
 
-    for (auto pos = start; pos < end;)
+    // Reads the text up to its first zero byte, in pieces; false to stop early.
+    const auto forEachPiece = [&] (auto&& use)
     {
-        stream.setPosition (pos);
-        const auto want = std::min<int64_t> ((int64_t) sizeof (piece), end - pos);
-        const auto got = stream.read (piece, (int) want);
+        for (auto pos = start; pos < end;)
+        {
+            stream.setPosition (pos);
+            const auto want = std::min<int64_t> ((int64_t) sizeof (piece), end - pos);
+            const auto got = stream.read (piece, (int) want);
 
-        if (got <= 0)
-            break;
+            if (got <= 0)
+                break;
 
-        const auto zero = std::find (piece, piece + got, '\0');
-        text.insert (text.end(), piece, zero);
+            const auto zero = std::find (piece, piece + got, '\0');
 
-        if (zero != piece + got)
-            break;
+            if (! use (piece, zero) || zero != piece + got)
+                break;
 
-        pos += got;
-    }
+            pos += got;
+        }
+    };
+
+    // Plain ASCII needs no patch: looked at first, without a copy (a long cue list has
+    // hundreds of thousands of labels).
+    bool ascii = true;
+    forEachPiece ([&ascii] (const char* from, const char* to)
+    {
+        ascii = std::all_of (from, to, [] (char c) { return (uint8_t) c < 0x80; });
+        return ascii;
+    });
+
+    if (ascii)
+        return;
+
+    std::vector<char> text;
+    forEachPiece ([&text] (const char* from, const char* to)
+    {
+        text.insert (text.end(), from, to);
+        return true;
+    });
 
     const auto original = text;
 

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 /** Our own view of a WAV file's RIFF chunks, for what JUCE's WAV reader and writer leave out:
@@ -93,7 +93,7 @@ bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
     - a negative RF64 data size shows as 0, which JUCE would take as a negative length;
     - iXML and axml chunks show as JUNK: JUCE would parse them for ASWG and ISRC keys, which
       this program does not use, and its XML parser never returns on some damaged texts;
-    - cue chunks and adtl lists show as JUNK: readCueMetadata reads them instead;
+    - cue chunks and adtl lists show as JUNK: readCueList reads them instead;
     - a label, note or ltxt text that would run past the end of its list (a size too small
       makes JUCE read all the rest of the file) is cut at the list's end;
     - in every text that JUCE turns into a string (bext fields, labels, notes, LIST INFO
@@ -101,22 +101,68 @@ bool isSafeForJuceReader (const ChunkLayout& layout) noexcept;
     The stream is read to find them. */
 std::vector<BytePatch> juceReaderPatches (const ChunkLayout& layout, juce::InputStream& stream);
 
-/** The metadata keys and values that JUCE's WAV reader makes of cue chunks and adtl lists
-    ("NumCuePoints", "Cue0Offset", "CueLabel0Text", "NumCueLabels" ...). */
-using CueMetadata = std::unordered_map<juce::String, juce::String>;
+/** What JUCE's WAV reader reads of a file's cue chunks and adtl lists, in a few flat arrays.
+    As metadata keys and values ("NumCuePoints", "Cue0Offset", "CueLabel0Text" ...) a long cue
+    list is hundreds of thousands of small strings, each allocated on its own: seconds to build,
+    and a heap left in pieces by every recording opened. */
+struct CueList
+{
+    /** A cue point's six fields, as they are stored. */
+    struct Point
+    {
+        uint32_t identifier = 0, order = 0, chunkId = 0, chunkStart = 0, blockStart = 0, offset = 0;
+    };
 
-/** True for a cue chunk or an adtl list: readCueMetadata reads them. juceReaderPatches shows
+    /** Where a text lies in text: size bytes from start. */
+    struct TextRange
+    {
+        size_t start = 0, size = 0;
+    };
+
+    /** A labl or note sub-chunk. */
+    struct Text
+    {
+        uint32_t identifier = 0;
+        TextRange text;
+    };
+
+    /** An ltxt sub-chunk. */
+    struct Region
+    {
+        uint32_t identifier = 0, sampleLength = 0, purpose = 0;
+        uint16_t country = 0, language = 0, dialect = 0, codePage = 0;
+        TextRange text;
+    };
+
+    /** The count field of the last cue chunk read; none without a cue chunk. */
+    std::optional<uint32_t> numCuePoints;
+    /** By index: a later cue chunk replaces the points it holds and keeps the rest. */
+    std::vector<Point> points;
+    /** In file order over every adtl list. */
+    std::vector<Text> labels, notes;
+    std::vector<Region> regions;
+    /** The bytes of every text, one after another. */
+    std::vector<char> text;
+
+    bool empty() const noexcept;
+    /** The text as JUCE's reader makes its string (UTF-8 up to a zero byte). */
+    juce::String stringOf (TextRange range) const;
+    /** The same text's UTF-8 bytes, without a juce::String in between when they are plain ASCII. */
+    std::string bytesOf (TextRange range) const;
+};
+
+/** True for a cue chunk or an adtl list: readCueList reads them. juceReaderPatches shows
     those that are not empty to JUCE's reader as JUNK (its walk would end at an unknown chunk of
     size 0, so it reads empty ones itself). */
 bool isReadByCueMetadata (const ChunkInfo& chunk, juce::InputStream& stream);
 
-/** The keys JUCE's reader would make of every cue chunk and adtl list of layout, read from the
+/** What JUCE's reader would read of every cue chunk and adtl list of layout, read from the
     patched stream it reads, with its calls, in linear time. */
-CueMetadata readCueMetadata (const ChunkLayout& layout, juce::InputStream& patchedStream);
+CueList readCueList (const ChunkLayout& layout, juce::InputStream& patchedStream);
 
-/** Puts cueKeys into the metadata JUCE's reader made with those chunks hidden, as if it had
-    read them itself ("MetaDataSource" included), in one pass. */
-void mergeCueMetadata (juce::StringPairArray& metadata, const CueMetadata& cueKeys);
+/** Puts the keys JUCE's reader makes of cues into the metadata it made with those chunks
+    hidden, as if it had read them itself ("MetaDataSource" included), in one pass. */
+void mergeCueMetadata (juce::StringPairArray& metadata, const CueList& cues);
 
 /** Replaces with "?" each byte of 0x80 or above that is not part of a well-formed UTF-8
     sequence: a lead with the continuation bytes it needs (1 to 3; 0xF0 and above count as

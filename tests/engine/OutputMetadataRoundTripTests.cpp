@@ -195,7 +195,7 @@ TEST_F (OutputMetadataRoundTrip, TwoChannelExportsReadBackAsTheirFormat)
         EXPECT_EQ (written->cuePoints[1].identifier, 2);
         EXPECT_EQ (written->cuePoints[1].offset, 452u);
         EXPECT_EQ (written->cuePoints[1].label, "steps");
-        EXPECT_EQ (written->reader->metadataValues["CueLabel1Identifier"], "2");
+        EXPECT_EQ (written->readerMetadata()["CueLabel1Identifier"], "2");
 
         const auto ixml = readIXMLText (*written->reader);
         EXPECT_TRUE (ixml.contains ("<TRACK_COUNT>2</TRACK_COUNT>"));

@@ -99,7 +99,7 @@ TEST_P (CodingHistory, SetsFormatPositionCorrectionAndChannelIndex)
     MetadataOnlyReader reader (c.channels, metadata);
     MediaInfo info;
     std::vector<CuePoint> cues;
-    readRecordingMetadata ("/rec/a.wav", reader, info, cues);
+    readRecordingMetadata ("/rec/a.wav", reader, {}, info, cues);
 
     EXPECT_EQ (info.format, codeOf (c.format));
     EXPECT_EQ (info.micPosition, codeOf (c.micPosition));
@@ -111,12 +111,28 @@ INSTANTIATE_TEST_SUITE_P (Cases, CodingHistory, testing::ValuesIn (historyCases)
                           [] (const testing::TestParamInfo<HistoryCase>& param) { return std::string (param.param.name); });
 
 MediaInfo readFrom (const juce::StringPairArray& metadata, std::vector<CuePoint>& cues,
-                    unsigned int channels = 4)
+                    unsigned int channels = 4, const riff::CueList& cueList = {})
 {
     MetadataOnlyReader reader (channels, metadata);
     MediaInfo info;
-    readRecordingMetadata ("/rec/a.wav", reader, info, cues);
+    readRecordingMetadata ("/rec/a.wav", reader, cueList, info, cues);
     return info;
+}
+
+/** A cue list as the reader reads it: points (identifier, offset) and label texts. */
+riff::CueList cueListOf (std::optional<uint32_t> count, std::vector<std::pair<uint32_t, uint32_t>> points,
+                         std::vector<std::string> labels)
+{
+    riff::CueList list;
+    list.numCuePoints = count;
+    for (const auto& [identifier, offset] : points)
+        list.points.push_back ({ identifier, 0, 0, 0, 0, offset });
+    for (const auto& text : labels)
+    {
+        list.labels.push_back ({ 1, { list.text.size(), text.size() } });
+        list.text.insert (list.text.end(), text.begin(), text.end());
+    }
+    return list;
 }
 } // namespace
 
@@ -160,17 +176,9 @@ TEST (RecordingMetadata, NoteIsEverythingAfterTheFirstNoteKey)
 
 TEST (RecordingMetadata, CuePointsByIndexWithLabelsOfTheSameIndex)
 {
-    juce::StringPairArray metadata;
-    metadata.set ("NumCuePoints", "2");
-    metadata.set ("Cue0Identifier", "5");
-    metadata.set ("Cue0Offset", "4000000000");
-    metadata.set ("Cue1Identifier", "1");
-    metadata.set ("Cue1Offset", "12");
-    metadata.set ("CueLabel0Text", "first");
-    metadata.set ("CueLabel0Identifier", "1");  // labels are matched by index, not identifier
-
+    // the label's identifier is 1: labels are matched by index, not identifier
     std::vector<CuePoint> cues { CuePoint { 9, 9, "stale" } };
-    readFrom (metadata, cues);
+    readFrom ({}, cues, 4, cueListOf (2, { { 5, 4000000000u }, { 1, 12 } }, { std::string ("first\0", 6) }));
 
     ASSERT_EQ (cues.size(), 2u);
     EXPECT_EQ (cues[0].identifier, 5);
@@ -183,12 +191,8 @@ TEST (RecordingMetadata, CuePointsByIndexWithLabelsOfTheSameIndex)
 
 TEST (RecordingMetadata, CueCountBeyondTheHeldPointsStopsAtTheLastHeld)
 {
-    juce::StringPairArray metadata;
-    metadata.set ("NumCuePoints", "4294967295");
-    metadata.set ("Cue0Identifier", "1");
-    metadata.set ("Cue0Offset", "7");
     std::vector<CuePoint> cues;
-    readFrom (metadata, cues);
+    readFrom ({}, cues, 4, cueListOf (4294967295u, { { 1, 7 } }, {}));
     ASSERT_EQ (cues.size(), 1u);
     EXPECT_EQ (cues[0].offset, 7u);
 
