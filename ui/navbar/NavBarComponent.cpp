@@ -2,6 +2,7 @@
 
 #include "app/look/EmbeddedPicture.h"
 #include "app/look/TypefaceRule.h"
+#include "ui/navbar/OutputDeviceRecovery.h"
 #include "ui/navbar/OutputDeviceType.h"
 
 #include <HalvoraPictures.h>
@@ -50,7 +51,12 @@ NavBarComponent::NavBarComponent (juce::AudioDeviceManager* manager) : deviceMan
     }
 
     if (deviceManager != nullptr)
+    {
         deviceButton.setButtonText (deviceManager->getAudioDeviceSetup().outputDeviceName);
+        deviceRecovery = std::make_unique<OutputDeviceRecovery> (*deviceManager, [this] (bool running) {
+            deviceButton.setButtonText (running ? deviceManager->getAudioDeviceSetup().outputDeviceName : "No Device");
+        });
+    }
 
     stereoButton.triggerClick();
 }
@@ -78,6 +84,8 @@ void NavBarComponent::showOutputMenu()
     if (chosenType == nullptr)
         return;
 
+    // the devices there are now: a server may have gone or come back since the last look
+    chosenType->scanForDevices();
     juce::PopupMenu menu;
     const auto names = chosenType->getDeviceNames (false);
     for (int i = 0; i < names.size(); ++i)
@@ -104,6 +112,8 @@ void NavBarComponent::outputDeviceChosen (int result)
         deviceButton.setButtonText (setup.outputDeviceName);
     }
     // a device that fails to open is not reported: the button already names the choice
+    if (deviceRecovery != nullptr)
+        deviceRecovery->prepareForChoice();
     deviceManager->setAudioDeviceSetup (setup, true);
 }
 

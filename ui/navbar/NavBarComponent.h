@@ -6,9 +6,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <memory>
+
+class OutputDeviceRecovery;
 
 /** The bar across the top of the main view: the output-device button with its menu, the four
-    output-mode buttons (a radio group) and the logo. A mode click refreshes the mode and sends a
+    output-mode buttons (a radio group) and the logo. The device button shows "No Device" while
+    a device that stopped by itself is away, and its name again once it is back. A mode click refreshes the mode and sends a
     change message; the audio thread reads the mode with getOutputMode. */
 class NavBarComponent : public juce::Component, public juce::ChangeBroadcaster
 {
@@ -39,6 +43,7 @@ public:
 private:
     KTImageButton deviceButton { {} };
     std::atomic<int> currentOutputMode { 0 };
+    std::unique_ptr<OutputDeviceRecovery> deviceRecovery;  // null without a device manager
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NavBarComponent)
 };
