@@ -2,6 +2,7 @@
 
 #include "HalvoraPictures.h"
 #include "app/look/EmbeddedPicture.h"
+#include "app/look/FontStandIns.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ juce::String applicationVersion()
 
 AboutComponent::AboutComponent()
 {
-    versionLabel.setFont (juce::Font ("Arial", 20.0f, juce::Font::bold));
+    versionLabel.setFont (juce::Font (FontStandIns::arial, 20.0f, juce::Font::bold));
     versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xff4d4c4c));
     versionLabel.setText (juce::String ("{version}").replace ("{version}", applicationVersion()),
         juce::dontSendNotification);

@@ -46,6 +46,39 @@ juce::Image halfSize (const void* data, int size, juce::Rectangle<int> bounds)
     return image;
 }
 
+/** The ink of a text drawn on a transparent image, counting the pixels more than half covered:
+    the rows from the first that holds any to the last, and the mean length of the horizontal
+    runs, which grows with the stroke weight. */
+struct Ink
+{
+    int height = 0;
+    double meanRun = 0;
+};
+
+Ink inkOf (const juce::Image& image)
+{
+    int top = image.getHeight(), bottom = -1, runs = 0, runPixels = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        bool inRun = false;
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const bool covered = image.getPixelAt (x, y).getAlpha() > 127;
+            if (covered)
+            {
+                top = std::min (top, y);
+                bottom = std::max (bottom, y);
+            }
+            if (covered)
+                ++runPixels;
+            if (covered && ! inRun)
+                ++runs;
+            inRun = covered;
+        }
+    }
+    return { bottom - top + 1, runs > 0 ? (double) runPixels / runs : 0.0 };
+}
+
 bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -91,12 +124,23 @@ TEST (AboutPanel, ShowsTheBareApplicationVersion)
     about.setSize (800, 450);
 
     EXPECT_EQ (about.versionLabel.getText(), "1.2.0.37");
-    EXPECT_EQ (about.versionLabel.getFont().getTypefaceName(), "Arial");
-    EXPECT_EQ (about.versionLabel.getFont().getHeight(), 20.0f);
-    EXPECT_TRUE (about.versionLabel.getFont().isBold());
     EXPECT_EQ (about.versionLabel.findColour (juce::Label::textColourId), juce::Colour (0xff4d4c4c));
     EXPECT_EQ (about.versionLabel.getBounds(), juce::Rectangle<int> (400, 182, 100, 24));
     EXPECT_TRUE (about.versionLabel.isVisible());
+}
+
+TEST (AboutPanel, TheVersionIsDrawnBoldAt20Points)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestApplication application;
+    AboutComponent about;
+    about.setSize (800, 450);
+
+    // figures of 20-point Arial are 13 pixels high; bold strokes run 4 pixels, regular ones 2
+    const auto drawn = inkOf (render (about.versionLabel));
+    EXPECT_GE (drawn.height, 12);
+    EXPECT_LE (drawn.height, 14);
+    EXPECT_GE (drawn.meanRun, 3.5) << "the strokes are not bold";
 }
 
 TEST (FormatChoice, ReturnsOneForFumaTwoForAmbixAndZeroForCancel)
