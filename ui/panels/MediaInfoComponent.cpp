@@ -78,9 +78,6 @@ void MediaInfoComponent::addInfoLabel (juce::Label& label, const juce::String& t
                                         : juce::Justification::centredRight);
     label.setText (text, juce::dontSendNotification);
     label.setBounds (x, y, isValue ? valueWidth : captionWidth, rowHeight);
-    // values start at x like the folder and note boxes drawn beside them
-    if (isValue)
-        label.setBorderSize ({ 1, 0, 1, 0 });
     // presses go to the panel, which reveals the file for those on the file name
     label.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (label);

@@ -69,6 +69,29 @@ TEST_F (MediaInfoPanel, ShowsTheRecordingsValues)
     EXPECT_EQ (panel.getNoteText(), "Forest at dawn");
 }
 
+TEST_F (MediaInfoPanel, ValuesAreDrawnFromX149)
+{
+    MediaInfoComponent panel (recording, aFormatInfo (recording));
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, false);
+    }
+    // the first pixel more than half covered in each value's row, right of the captions
+    for (const int y : { 51, 135, 169, 202, 253, 286, 320, 352 })
+    {
+        int left = -1;
+        for (int x = 120; x < panel.getWidth() && left < 0; ++x)
+            for (int row = y; row < y + 16 && left < 0; ++row)
+                if (image.getPixelAt (x, row).getAlpha() > 127)
+                    left = x;
+        SCOPED_TRACE (y);
+        // a glyph's side bearing may leave a pixel free
+        EXPECT_GE (left, 149);
+        EXPECT_LE (left, 150);
+    }
+}
+
 TEST_F (MediaInfoPanel, RatesInKilohertz)
 {
     const std::pair<double, const char*> cases[] = { { 44100, "44.1 kHz" }, { 48000, "48 kHz" }, { 96000, "96 kHz" } };
