@@ -19,13 +19,17 @@ ResampledRecording::~ResampledRecording() = default;
 void ResampledRecording::createConverter()
 {
     passThrough = outputRate == inputRate || outputRate <= 0 || inputRate <= 0;
-    converter.clear();
+
+    for (auto& converter : converters)
+        converter.clear();
 
     if (passThrough)
         return;
 
-    const bool made = converter.setup ((unsigned int) inputRate, (unsigned int) outputRate, numChannels,
-                                       halfFilterLength) == 0;
+    bool made = true;
+    for (auto& converter : converters)
+        made = made && converter.setup ((unsigned int) inputRate, (unsigned int) outputRate, 1,
+                                        halfFilterLength) == 0;
     jassert (made);
     passThrough = ! made;
     restartConverter();
@@ -39,12 +43,15 @@ void ResampledRecording::restartConverter()
         return;
 
     // Half a filter of zeros first: the output's frame 0 is then the input's frame 0.
-    converter.reset();
-    converter.inp_count = (unsigned int) (converter.inpsize() / 2 - 1);
-    converter.inp_data = nullptr;
-    converter.out_count = 1u << 20;
-    converter.out_data = nullptr;
-    converter.process();
+    for (auto& converter : converters)
+    {
+        converter.reset();
+        converter.inp_count = (unsigned int) (converter.inpsize() / 2 - 1);
+        converter.inp_data = nullptr;
+        converter.out_count = 1u << 20;
+        converter.out_data = nullptr;
+        converter.process();
+    }
 }
 
 void ResampledRecording::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
@@ -115,8 +122,10 @@ void ResampledRecording::pullInput()
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const float* samples = inputBlock.getReadPointer (ch);
+        bool silent = true;
         for (int f = 0; f < inputChunk; ++f)
-            interleavedInput[f * numChannels + ch] = samples[f];
+            silent = silent && samples[f] == 0.0f;
+        inputSilent[ch] = silent;
     }
 
     inputLeft = inputChunk;
@@ -139,37 +148,33 @@ void ResampledRecording::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     auto& buffer = *request.buffer;
     const int channels = juce::jmin (numChannels, buffer.getNumChannels());
 
+    // A silent chunk goes in as no data: the converter counts it as zeros and, once its whole
+    // filter holds zeros, writes zeros without filtering. A channel the request has no room
+    // for is advanced without output, so that it stays in step.
     for (int done = 0; done < request.numSamples;)
     {
-        const int frames = juce::jmin (outputChunk, request.numSamples - done);
-        converter.out_data = interleavedOutput;
-        converter.out_count = (unsigned int) frames;
+        if (inputLeft == 0)
+            pullInput();
 
-        while (converter.out_count > 0)
+        const int taken = inputChunk - inputLeft;
+
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            if (inputLeft == 0)
-                pullInput();
-
-            converter.inp_data = interleavedInput + (inputChunk - inputLeft) * numChannels;
+            auto& converter = converters[ch];
+            converter.inp_data = inputSilent[ch] ? nullptr : inputBlock.getWritePointer (ch, taken);
             converter.inp_count = (unsigned int) inputLeft;
+            converter.out_data = ch < channels ? buffer.getWritePointer (ch, request.startSample + done) : nullptr;
+            converter.out_count = (unsigned int) (request.numSamples - done);
             converter.process();
-            inputLeft = (int) converter.inp_count;
+            jassert (converter.inp_count == converters[0].inp_count && converter.out_count == converters[0].out_count);
         }
 
-        const int start = request.startSample + done;
-
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            float* out = buffer.getWritePointer (ch, start);
-            for (int f = 0; f < frames; ++f)
-                out[f] = interleavedOutput[f * numChannels + ch];
-        }
-
-        for (int ch = channels; ch < buffer.getNumChannels(); ++ch)
-            buffer.clear (ch, start, frames);
-
-        done += frames;
+        inputLeft = (int) converters[0].inp_count;
+        done = request.numSamples - (int) converters[0].out_count;
     }
+
+    for (int ch = channels; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, request.startSample, request.numSamples);
 
     outputPosition.store (outputPosition.load() + request.numSamples);
 }

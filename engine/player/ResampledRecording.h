@@ -9,6 +9,11 @@
     own rate) and the transport, which then corrects no rate itself. At equal rates the
     recording passes through untouched.
 
+    Each channel has a converter of its own, and a channel whose input is silent is not
+    filtered once its filter has emptied: the two-channel modes leave four of the six silent. Every
+    converter takes every input frame, so a channel that starts again (a change to 5.1) goes on
+    exactly as if it had been converted all along.
+
     Positions are frames at the output rate. A seek from any thread is handed to the audio
     thread and takes effect at its next block; getNextReadPosition reports it at once. Every
     buffer is sized in the constructor and prepareToPlay: a block allocates nothing. */
@@ -41,14 +46,12 @@ private:
     double outputRate;
     bool passThrough = true;
 
-    Resampler converter;
+    Resampler converters[numChannels];
 
     static constexpr int inputChunk = 64;   // the decoder's block
-    static constexpr int outputChunk = 512;
     juce::AudioBuffer<float> inputBlock { numChannels, inputChunk };
-    float interleavedInput[numChannels * inputChunk] = {};
-    int inputLeft = 0;   // frames of interleavedInput the converter has not taken yet
-    float interleavedOutput[numChannels * outputChunk] = {};
+    bool inputSilent[numChannels] = {};   // of the chunk in inputBlock
+    int inputLeft = 0;   // frames of inputBlock the converters have not taken yet
 
     static constexpr juce::int64 noSeek = -1;
     std::atomic<juce::int64> pendingSeek { 0 };

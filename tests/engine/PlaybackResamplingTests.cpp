@@ -5,10 +5,12 @@
 #include "engine/player/AudioPlayer.h"
 #include "engine/player/ChainDecoder.h"
 #include "engine/player/EngineAudioSource.h"
+#include "engine/player/ResampledRecording.h"
 #include "support/PlayerOfflineRender.h"
 #include "support/PlayerTestRecordings.h"
 
 #include <gtest/gtest.h>
+#include <zita-resampler/resampler.h>
 #include <cmath>
 #include <vector>
 
@@ -179,6 +181,72 @@ TEST_F (PlaybackResampling, EqualRatesPassTheDecodedSignalThroughUntouched)
         const size_t shift = 4096 - 12 * blockSize;
         for (size_t i = 0; i < decoded.size() && i + shift < played.size(); ++i)
             ASSERT_EQ ((float) played[i + shift], (float) decoded[i]) << "frame " << i;
+    }
+}
+
+// Channels fall silent and start again as the output mode changes (two of six channels carry
+// sound in stereo, six in 5.1), and a request may have room for fewer channels than six. Every
+// channel must still come out as one converter fed all of its input would give it.
+TEST (ResampledRecordingChannels, ChannelsThatFallSilentOrGoUnheardStayInStep)
+{
+    constexpr int frames = 48000;
+    auto samples = noiseSamples (6, frames, 0.25f, 7);
+    samples.clear (1, 20000, 10000);                  // a quiet passage in a used channel
+    for (int ch = 2; ch < 6; ++ch)
+    {
+        samples.clear (ch, 0, 10000);                 // stereo, then 5.1 from frame 10000
+        samples.clear (ch, 25000, 15000);             // stereo again, 5.1 again from 40000
+    }
+
+    juce::MemoryAudioSource source (samples, false);
+    ResampledRecording resampled (source, 96000.0, 48000.0);
+    resampled.prepareToPlay (300, 48000.0);
+
+    constexpr int outputFrames = 23000;
+    juce::AudioBuffer<float> played (6, outputFrames);
+    played.clear();
+    juce::AudioBuffer<float> twoChannels (2, 300);
+    for (int pos = 0; pos < outputFrames; pos += 300)
+    {
+        const int n = std::min (300, outputFrames - pos);
+        if (pos >= 3000 && pos < 9000)
+        {
+            // a two-channel request: the other four are not heard for a while
+            resampled.getNextAudioBlock (juce::AudioSourceChannelInfo (&twoChannels, 0, n));
+            for (int ch = 0; ch < 2; ++ch)
+                played.copyFrom (ch, pos, twoChannels, ch, 0, n);
+        }
+        else
+        {
+            resampled.getNextAudioBlock (juce::AudioSourceChannelInfo (&played, pos, n));
+        }
+    }
+
+    for (int ch = 0; ch < 6; ++ch)
+    {
+        Resampler reference;
+        ASSERT_EQ (reference.setup (96000, 48000, 1, 96), 0);
+        reference.inp_count = (unsigned int) (reference.inpsize() / 2 - 1);
+        reference.inp_data = nullptr;
+        reference.out_count = 1u << 20;
+        reference.out_data = nullptr;
+        reference.process();
+
+        std::vector<float> input (samples.getReadPointer (ch), samples.getReadPointer (ch) + frames);
+        std::vector<float> expected (outputFrames);
+        reference.inp_data = input.data();
+        reference.inp_count = frames;
+        reference.out_data = expected.data();
+        reference.out_count = outputFrames;
+        reference.process();
+        ASSERT_EQ (reference.out_count, 0u);
+
+        for (int f = 0; f < outputFrames; ++f)
+        {
+            if (ch >= 2 && f >= 3000 && f < 9000)
+                continue;   // not requested
+            ASSERT_NEAR (played.getSample (ch, f), expected[(size_t) f], 1e-6f) << "channel " << ch << ", frame " << f;
+        }
     }
 }
 } // namespace
