@@ -631,15 +631,25 @@ TEST_F (ProgramTest, CtrlQInADialogClosesItAndQuitsOnTheRetry)
     home.writeSettings ("  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n  <VALUE name=\"libraryPath\" val=\""
                         + library.string() + "/\"/>\n");
 
+    const auto press = [] (const char* keys) {
+        return [keys] (Window window) { xdotool ({ "windowfocus", "--sync", juce::String (window), "key", keys }); };
+    };
     struct Dialog
     {
         const char* title;
-        std::vector<juce::StringArray> opening; // xdotool commands, {} stands for the main window
+        std::function<void (Window)> open;
     };
     const Dialog dialogs[] = {
-        { "Preferences", { { "key", "ctrl+comma" } } },
-        { "File Info", { { "key", "ctrl+i" } } },
-        { "About", { { "mousemove", "--window", "", "65", "10", "click", "1" }, { "sleep", "1", "key", "Down", "Return" } } },
+        { "Preferences", press ("ctrl+comma") },
+        { "File Info", press ("ctrl+i") },
+        { "About", [&] (Window window) {
+             // the application menu's first item; the menu opens inside the window
+             xdotool ({ "windowfocus", "--sync", juce::String (window) });
+             const auto closed = screen.capture (window, 30, 45, 1, 1);
+             xdotool ({ "mousemove", "--window", juce::String (window), "65", "10", "click", "1" });
+             waitUntil ([&] { return screen.capture (window, 30, 45, 1, 1) != closed; }, 5s);
+             xdotool ({ "key", "Down", "Return" });
+         } },
     };
     for (const auto& dialog : dialogs)
     {
@@ -647,12 +657,11 @@ TEST_F (ProgramTest, CtrlQInADialogClosesItAndQuitsOnTheRetry)
         Program program (home);
         const auto window = screen.waitForWindow (programName);
         ASSERT_NE (window, 0u) << program.errors();
-        xdotool ({ "windowfocus", "--sync", juce::String (window) });
-        for (auto command : dialog.opening)
+        // on a busy machine the recording may not be open yet when the first key comes
+        for (int attempt = 0; attempt < 3 && screen.windowsNamed (dialog.title).empty(); ++attempt)
         {
-            if (const int mainWindow = command.indexOf (""); mainWindow >= 0)
-                command.set (mainWindow, juce::String (window));
-            xdotool (command);
+            dialog.open (window);
+            waitUntil ([&] { return ! screen.windowsNamed (dialog.title).empty(); }, 3s);
         }
         const auto opened = screen.waitForWindow (dialog.title);
         ASSERT_NE (opened, 0u);
