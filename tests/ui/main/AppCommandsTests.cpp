@@ -77,6 +77,22 @@ TEST_F (Commands, ShortNamesAreTranslatedButNotDescriptions)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
+TEST_F (Commands, TheApplicationMenuIsTranslatedToTheLastItem)
+{
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings (juce::File (juce::String::fromUTF8 (getLocalisationFilePath().c_str())), false));
+    {
+        MainWindow window ("TAVRO Halvora");
+        const auto menu = window.getMenuForIndex (MainWindow::applicationMenuIndex, {});
+        juce::StringArray items;
+        for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+            if (! item.getItem().isSeparator)
+                items.add (item.getItem().text);
+        EXPECT_EQ (items.joinIntoString ("|"), juce::String::fromUTF8 (u8"バージョン情報|環境設定...|終了"));
+    }
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
 TEST_F (Commands, FullScreenTwiceGoesIntoKioskModeAndBack)
 {
     MainWindow window ("TAVRO Halvora");

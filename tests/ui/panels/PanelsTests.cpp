@@ -3,6 +3,7 @@
 #include "ui/panels/AboutComponent.h"
 #include "ui/panels/AmbiConvertDialogComponent.h"
 #include "ui/panels/MissingFileComponent.h"
+#include "app/look/TypefaceRule.h"
 #include "support/SimulatedInput.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,50 @@ TEST (MissingFilePanel, TheFlagChoosesThePage)
     EXPECT_GT (pixelsOfColour (notFound, headingArea, heading), 20);
     EXPECT_FALSE (sameArea (started, notFound, headingArea)) << "the two headings differ";
     EXPECT_EQ (pixelsOfColour (started, { 0, 0, 700, 90 }, heading), 0) << "no background is filled";
+}
+
+TEST (MissingFilePanel, JapaneseSentencesBreakAfterAClause)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        juce::File (juce::String (HALVORA_SOURCE_DIR) + "/resources/Localize/strings.trans"), false));
+    MissingFileComponent panel;
+    panel.setSize (720, 552); // the toolbar's place at the window's smallest
+
+    const auto rightmostInkOfFirstLine = [] (const juce::Image& image) {
+        int top = -1, right = -1;
+        for (int y = 0; y < image.getHeight() && (top < 0 || y < top + 16); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 127)
+                {
+                    top = top < 0 ? y : top;
+                    right = std::max (right, x);
+                }
+        return right;
+    };
+    // the paragraph at y 230 of each page ends its first line with the clause before a comma
+    const std::pair<bool, const char*> pages[] = {
+        { true, u8"前回アプリケーションを起動したあとにファイルが見つからなくなった場合、" },
+        { false, u8"1. 追加したファイルが外付けドライブにあった場合は、" },
+    };
+    for (const auto& [gettingStarted, clause] : pages)
+    {
+        SCOPED_TRACE (gettingStarted ? "empty library" : "file not found");
+        panel.gettingStarted = gettingStarted;
+        const auto page = render (panel).getClippedImage ({ 0, 230, 720, 40 });
+
+        juce::Image alone (juce::Image::ARGB, 720, 40, true);
+        {
+            juce::Graphics g (alone);
+            g.setColour (juce::Colours::white);
+            g.setFont (makeLanguageFont (juce::Font::plain, 16.0f));
+            g.drawSingleLineText (juce::String::fromUTF8 (clause), 200, 20);
+        }
+        const int clauseEnd = rightmostInkOfFirstLine (alone);
+        ASSERT_GT (clauseEnd, 400);
+        EXPECT_NEAR (rightmostInkOfFirstLine (page), clauseEnd, 1);
+    }
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
 TEST (AboutPanel, ShowsTheBareApplicationVersion)
