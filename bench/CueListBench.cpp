@@ -1,16 +1,19 @@
 // Opening a recording with a long cue list, and the output metadata of a file written from it,
 // at 12 500 to 100 000 cue points with their labels. Both should grow in proportion to the
 // number of points (the fitted complexity is printed last). openAndCloseRepeatedly opens and
-// closes the 100 000-point recording 100 times and reports the time of each open and the
-// resident memory after the first open and after the last ("rssFirstMB", "rssLastMB"): it
-// should stay flat.
+// closes the 100 000-point recording 100 times in the player, as the main view does, and reports
+// the time of each open and the resident memory after 1, 10 and 100 opens ("rssAfter1MB" ...):
+// from the tenth on it should stay flat.
 #include "engine/HVFile.h"
+#include "engine/player/AudioPlayer.h"
 #include "support/RiffTestWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -63,20 +66,21 @@ double residentMegabytes()
 void openAndCloseRepeatedly (benchmark::State& state)
 {
     const auto& file = recordingWithCues (100000);
-    double first = 0;
+    std::vector<double> resident;
+
+    // as the main view opens recordings: each open replaces the one before in the player
+    AudioPlayer player;
 
     for (auto _ : state)
     {
-        {
-            HVFile rec (file, false);
-            benchmark::DoNotOptimize (rec.cuePoints.data());
-        }
-        if (first == 0)
-            first = residentMegabytes();
+        benchmark::DoNotOptimize (player.openFile (file));
+        resident.push_back (residentMegabytes());
     }
 
-    state.counters["rssFirstMB"] = first;
-    state.counters["rssLastMB"] = residentMegabytes();
+    // the player holds two recordings while it swaps them, so the first few opens still grow
+    for (const size_t opens : { 1, 10, 100 })
+        if (opens <= resident.size())
+            state.counters["rssAfter" + std::to_string (opens) + "MB"] = resident[opens - 1];
 }
 
 void outputMetadata (benchmark::State& state)
