@@ -1,4 +1,6 @@
+#include "support/JackCaptureClient.h"
 #include "support/MainViewFixture.h"
+#include "support/MenuItemsLookAndFeel.h"
 #include "support/SimulatedMouse.h"
 #include "ui/navbar/NavBarComponent.h"
 
@@ -64,16 +66,7 @@ public:
         pid = -1;
     }
 
-    bool reachable() const
-    {
-        jack_status_t status {};
-        auto* probe = jack_client_open ("halvora-probe", (jack_options_t) (JackNoStartServer | JackServerName), &status,
-                                        name.toRawUTF8());
-        if (probe == nullptr)
-            return false;
-        jack_client_close (probe);
-        return true;
-    }
+    bool reachable() const { return JackCaptureClient::serverReachable (name); }
 
     /** The output ports of clients other than "system" that feed a playback port: the
         program's own while its device plays. */
@@ -113,20 +106,6 @@ public:
 private:
     juce::TemporaryFile log { ".log" };
     pid_t pid = -1;
-};
-
-/** Records the items of the menus it draws. */
-struct RecordingLookAndFeel : juce::LookAndFeel_V4
-{
-    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                            const juce::String& shortcutKeyText, const juce::Drawable* icon, const juce::Colour* textColour) override
-    {
-        items.add (text);
-        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text,
-                                           shortcutKeyText, icon, textColour);
-    }
-    juce::StringArray items;
 };
 
 struct JackDeviceRecovery : ::testing::Test
@@ -182,7 +161,7 @@ TEST_F (JackDeviceRecovery, TheMenuListsTheDevicesThereAreNowAndChoosingOneOpens
 {
     MainComponent view;
     view.setSize (1024, 700);
-    RecordingLookAndFeel lookAndFeel;
+    MenuItemsLookAndFeel lookAndFeel;
     view.navBar->setLookAndFeel (&lookAndFeel);
     OnDesktop onDesktop (view);
     auto& button = deviceButtonOf (view);

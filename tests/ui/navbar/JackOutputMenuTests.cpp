@@ -1,3 +1,4 @@
+#include "support/MenuItemsLookAndFeel.h"
 #include "support/SimulatedMouse.h"
 #include "ui/navbar/NavBarComponent.h"
 #include "ui/navbar/OutputDeviceType.h"
@@ -38,23 +39,6 @@ struct ListeningClient
             jack_client_close (client);
     }
     jack_client_t* client = nullptr;
-};
-
-/** Records the items of the menus it draws. */
-struct RecordingLookAndFeel : juce::LookAndFeel_V4
-{
-    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                            const juce::String& shortcutKeyText, const juce::Drawable* icon, const juce::Colour* textColour) override
-    {
-        items.add (text);
-        anyTicked = anyTicked || isTicked;
-        anyInactive = anyInactive || ! isActive;
-        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text,
-                                           shortcutKeyText, icon, textColour);
-    }
-    juce::StringArray items;
-    bool anyTicked = false, anyInactive = false;
 };
 
 void runMessages (int milliseconds = 100)
@@ -99,7 +83,7 @@ TEST_F (JackOutputMenu, ChoosingAnItemSwitchesTheOutputDeviceAndTheButtonText)
     ASSERT_EQ (devices.initialise (0, 6, nullptr, false, {}, &setup), juce::String());
     ASSERT_EQ (devices.getCurrentAudioDeviceType(), "JACK");
 
-    RecordingLookAndFeel lookAndFeel;
+    MenuItemsLookAndFeel lookAndFeel;
     {
         NavBarComponent bar (&devices);
         bar.setLookAndFeel (&lookAndFeel);
