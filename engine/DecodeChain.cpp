@@ -28,6 +28,43 @@ void ambiXToFuMa (float* block, int numFrames) noexcept
 }
 }
 
+bool prepareSoundField (int32_t format, int32_t micPosition, float* block, bool useCorrectionFilter,
+                        int numFrames, int outputMode)
+{
+    switch (format)
+    {
+        case codeOf (AmbiFormat::FuMa):
+            break;
+        case codeOf (AmbiFormat::AmbiX):
+            ambiXToFuMa (block, numFrames);
+            break;
+        case codeOf (AmbiFormat::AmbisonicsA):
+            convertAFormatToBFormat (block, block, micPosition, numFrames);
+            break;
+        default:
+            return false;
+    }
+
+    applyCorrectionFilter (block, block, useCorrectionFilter, numFrames);
+
+    if (outputMode != codeOf (OutputMode::CustomStereo))
+        rotateBFormat (block, block, numFrames);
+
+    return true;
+}
+
+int decodeSoundField (const float* block, float* out, int numFrames, int outputMode)
+{
+    switch (outputMode)
+    {
+        case codeOf (OutputMode::Stereo):        renderStereo (block, out, numFrames); return 2;
+        case codeOf (OutputMode::Binaural):      renderBinaural (block, out, numFrames); return 2;
+        case codeOf (OutputMode::Surround):      decodeBFormatTo51 (block, out, numFrames); return 6;
+        case codeOf (OutputMode::CustomStereo):  renderCustomStereo (block, out, numFrames); return 2;
+        default:                                 return 0;
+    }
+}
+
 int decodeAmbisonicBlock (int32_t format, int32_t micPosition, const float* in, float* out,
                           bool useCorrectionFilter, int numFrames, int outputMode)
 {
@@ -36,31 +73,8 @@ int decodeAmbisonicBlock (int32_t format, int32_t micPosition, const float* in, 
     float work[blockFrames * 4];
     std::copy_n (in, blockFrames * 4, work);
 
-    switch (format)
-    {
-        case codeOf (AmbiFormat::FuMa):
-            break;
-        case codeOf (AmbiFormat::AmbiX):
-            ambiXToFuMa (work, numFrames);
-            break;
-        case codeOf (AmbiFormat::AmbisonicsA):
-            convertAFormatToBFormat (work, work, micPosition, numFrames);
-            break;
-        default:
-            return 0;
-    }
+    if (! prepareSoundField (format, micPosition, work, useCorrectionFilter, numFrames, outputMode))
+        return 0;
 
-    applyCorrectionFilter (work, work, useCorrectionFilter, numFrames);
-
-    if (outputMode != codeOf (OutputMode::CustomStereo))
-        rotateBFormat (work, work, numFrames);
-
-    switch (outputMode)
-    {
-        case codeOf (OutputMode::Stereo):        renderStereo (work, out, numFrames); return 2;
-        case codeOf (OutputMode::Binaural):      renderBinaural (work, out, numFrames); return 2;
-        case codeOf (OutputMode::Surround):      decodeBFormatTo51 (work, out, numFrames); return 6;
-        case codeOf (OutputMode::CustomStereo):  renderCustomStereo (work, out, numFrames); return 2;
-        default:                                 return 0;
-    }
+    return decodeSoundField (work, out, numFrames, outputMode);
 }

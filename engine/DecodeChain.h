@@ -12,3 +12,15 @@
     A-format or a mode that is not 0 to 3. */
 int decodeAmbisonicBlock (int32_t format, int32_t micPosition, const float* in, float* out,
                           bool useCorrectionFilter, int numFrames, int outputMode);
+
+/** The chain's first half, in place: block (numFrames, 1 to 64, frames of 4 floats) brought to
+    FuMa from format, corrected when useCorrectionFilter says so, and rotated unless outputMode
+    is CustomStereo. False, with block unchanged, for a format other than FuMa, AmbiX and
+    A-format. Advances the correction histories and the rotation ramp only. */
+bool prepareSoundField (int32_t format, int32_t micPosition, float* block, bool useCorrectionFilter,
+                        int numFrames, int outputMode);
+
+/** The chain's second half: the output decoder of outputMode from block (numFrames frames of 4
+    floats, as prepareSoundField leaves them) into out (frames of 6 floats). Returns the
+    channels written, as decodeAmbisonicBlock does. Advances the decoders' states only. */
+int decodeSoundField (const float* block, float* out, int numFrames, int outputMode);

@@ -1,6 +1,7 @@
 #include "engine/export/ChunkPipeline.h"
 
 #include "engine/FrameBlocks.h"
+#include "engine/kernels/Int24Frames.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -11,12 +12,15 @@
 
 namespace
 {
-/** How far each stage has come, in chunks, and whether the run stops early. */
+/** How far each stage has come, in chunks (stage 0 reads, the last writes), and whether the
+    run stops early. */
 struct Progress
 {
+    explicit Progress (size_t numStages) : done (numStages, 0) {}
+
     std::mutex lock;
     std::condition_variable changed;
-    juce::int64 read = 0, processed = 0, written = 0;
+    std::vector<juce::int64> done;
     bool stop = false;
     bool failed = false;
 
@@ -36,23 +40,21 @@ struct Progress
         return ! stop;
     }
 
-    void advance (juce::int64& counter)
+    void advance (size_t stage)
     {
         const std::lock_guard<std::mutex> hold (lock);
-        ++counter;
+        ++done[stage];
         changed.notify_all();
     }
 };
-} // namespace
 
-namespace
-{
 int framesPerChunkFor (const ChunkPipeline::Shape& shape) noexcept
 {
     constexpr juce::int64 budgetBytes = 2 << 20;
-    const juce::int64 floatsPerFrame = shape.inputChannels + shape.inputFrameWidth
-                                     + shape.outputFrameWidth + shape.outputChannels;
-    const auto frames = budgetBytes / (juce::int64) sizeof (float) / std::max<juce::int64> (1, floatsPerFrame);
+    const juce::int64 bytesPerFrame = (juce::int64) sizeof (float) * (shape.inputChannels + shape.inputFrameWidth
+                                                                      + shape.outputFrameWidth + shape.outputChannels)
+                                    + shape.inputFrameBytes + shape.outputFrameBytes;
+    const auto frames = budgetBytes / std::max<juce::int64> (1, bytesPerFrame);
     return (int) juce::jlimit<juce::int64> (64, ChunkPipeline::maxChunkFrames, frames / 64 * 64);
 }
 } // namespace
@@ -62,28 +64,26 @@ ChunkPipeline::ChunkPipeline (Shape shape, int chunksInFlight)
 {
     for (auto& chunk : chunks)
     {
-        chunk.input.setSize (shape.inputChannels, framesPerChunk);
+        chunk.packedInput.resize ((size_t) shape.inputFrameBytes * (size_t) framesPerChunk);
+        chunk.input.setSize (shape.inputChannels, shape.inputChannels > 0 ? framesPerChunk : 0);
         chunk.inputFrames.resize ((size_t) shape.inputFrameWidth * (size_t) framesPerChunk);
         chunk.outputFrames.resize ((size_t) shape.outputFrameWidth * (size_t) framesPerChunk);
-        chunk.output.setSize (shape.outputChannels, framesPerChunk);
+        chunk.output.setSize (shape.outputChannels, shape.outputChannels > 0 ? framesPerChunk : 0);
+        chunk.packedOutput.resize ((size_t) shape.outputFrameBytes * (size_t) framesPerChunk);
     }
 }
 
-bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const ProcessStage& process,
+bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, std::vector<ProcessStage> process,
                          const WriteStage& write)
 {
     const juce::int64 chunkFrames = framesPerChunk;
     const auto numChunks = (length + chunkFrames - 1) / chunkFrames;
     const auto inFlight = (juce::int64) chunks.size();
-    Progress progress;
+    const size_t writeStage = process.size() + 1;
+    Progress progress (writeStage + 1);
+    std::exception_ptr processFailure;  // the first; set under progress.lock
 
-    auto chunkFor = [&] (juce::int64 index) -> Chunk&
-    {
-        auto& chunk = chunks[(size_t) (index % inFlight)];
-        chunk.position = index * chunkFrames;
-        chunk.numFrames = (int) std::min<juce::int64> (chunkFrames, length - chunk.position);
-        return chunk;
-    };
+    auto chunkAt = [&] (juce::int64 index) -> Chunk& { return chunks[(size_t) (index % inFlight)]; };
 
     auto readAll = [&]
     {
@@ -91,14 +91,40 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const Proces
         {
             for (juce::int64 i = 0; i < numChunks; ++i)
             {
-                if (! progress.waitFor ([&] { return i - progress.written < inFlight; }))
+                if (! progress.waitFor ([&] { return i - progress.done[writeStage] < inFlight; }))
                     return;
-                read (chunkFor (i));
-                progress.advance (progress.read);
+                auto& chunk = chunkAt (i);
+                chunk.position = i * chunkFrames;
+                chunk.numFrames = (int) std::min<juce::int64> (chunkFrames, length - chunk.position);
+                read (chunk);
+                progress.advance (0);
             }
         }
         catch (...)
         {
+            progress.fail();
+        }
+    };
+
+    auto processAll = [&] (size_t stage)
+    {
+        try
+        {
+            for (juce::int64 i = 0; i < numChunks; ++i)
+            {
+                if (! progress.waitFor ([&] { return i < progress.done[stage - 1]; }))
+                    return;
+                process[stage - 1] (chunkAt (i));
+                progress.advance (stage);
+            }
+        }
+        catch (...)
+        {
+            {
+                const std::lock_guard<std::mutex> hold (progress.lock);
+                if (processFailure == nullptr)
+                    processFailure = std::current_exception();
+            }
             progress.fail();
         }
     };
@@ -109,14 +135,14 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const Proces
         {
             for (juce::int64 i = 0; i < numChunks; ++i)
             {
-                if (! progress.waitFor ([&] { return i < progress.processed; }))
+                if (! progress.waitFor ([&] { return i < progress.done[writeStage - 1]; }))
                     return;
-                if (! write (chunks[(size_t) (i % inFlight)]))
+                if (! write (chunkAt (i)))
                 {
                     progress.fail();
                     return;
                 }
-                progress.advance (progress.written);
+                progress.advance (writeStage);
             }
         }
         catch (...)
@@ -126,38 +152,25 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const Proces
     };
 
     // A thread that cannot be started ends the run as a failure to pass on, like a process one.
-    std::thread reader (readAll);
-    std::thread writer;
+    std::vector<std::thread> threads;
+    threads.reserve (writeStage + 1);
     try
     {
-        writer = std::thread (writeAll);
+        threads.emplace_back (readAll);
+        for (size_t stage = 1; stage < writeStage; ++stage)
+            threads.emplace_back (processAll, stage);
+        threads.emplace_back (writeAll);
     }
     catch (...)
     {
         progress.fail();
-        reader.join();
+        for (auto& thread : threads)
+            thread.join();
         throw;
     }
 
-    std::exception_ptr processFailure;
-    try
-    {
-        for (juce::int64 i = 0; i < numChunks; ++i)
-        {
-            if (! progress.waitFor ([&] { return i < progress.read; }))
-                break;
-            process (chunks[(size_t) (i % inFlight)]);
-            progress.advance (progress.processed);
-        }
-    }
-    catch (...)
-    {
-        processFailure = std::current_exception();
-        progress.fail();
-    }
-
-    reader.join();
-    writer.join();
+    for (auto& thread : threads)
+        thread.join();
 
     if (processFailure != nullptr)
         std::rethrow_exception (processFailure);
@@ -165,15 +178,30 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, const Proces
     return ! progress.failed;
 }
 
-void interleaveForKernels (ChunkPipeline::Chunk& chunk, int first, int outputFrameWidth) noexcept
+namespace
+{
+/** The interleave writes every float of the chunk's frames; only the rest needs zeros. */
+void clearPastFrames (ChunkPipeline::Chunk& chunk, int outputFrameWidth) noexcept
 {
     constexpr int kernelBlockFrames = 64;
     const auto frames = (size_t) chunk.numFrames;
     const auto blocksFrames = (frames + kernelBlockFrames - 1) / kernelBlockFrames * kernelBlockFrames;
 
-    // the interleave writes every float of the first frames; only the rest needs zeros
-    interleaveFourChannels (chunk.input, first, 0, chunk.numFrames, chunk.inputFrames.data());
     std::fill (chunk.inputFrames.begin() + (std::ptrdiff_t) (4 * frames),
                chunk.inputFrames.begin() + (std::ptrdiff_t) (4 * blocksFrames), 0.0f);
     std::fill_n (chunk.outputFrames.data(), (size_t) outputFrameWidth * blocksFrames, 0.0f);
+}
+} // namespace
+
+void interleaveForKernels (ChunkPipeline::Chunk& chunk, int first, int outputFrameWidth) noexcept
+{
+    interleaveFourChannels (chunk.input, first, 0, chunk.numFrames, chunk.inputFrames.data());
+    clearPastFrames (chunk, outputFrameWidth);
+}
+
+void unpackForKernels (ChunkPipeline::Chunk& chunk, int frameBytes, int first,
+                       int outputFrameWidth) noexcept
+{
+    int24ToFloatFrames (chunk.packedInput.data(), frameBytes, first, chunk.numFrames, chunk.inputFrames.data());
+    clearPastFrames (chunk, outputFrameWidth);
 }

@@ -17,7 +17,7 @@ struct CountingRun
 {
     std::vector<float> written;
     std::vector<juce::int64> processedPositions;
-    std::thread::id processThread;
+    std::vector<juce::int64> secondStagePositions;
     std::atomic<int> chunksRead { 0 };
 
     ChunkPipeline::ReadStage read()
@@ -34,10 +34,20 @@ struct CountingRun
     {
         return [this] (ChunkPipeline::Chunk& c)
         {
-            processThread = std::this_thread::get_id();
             processedPositions.push_back (c.position);
             for (int f = 0; f < c.numFrames; ++f)
                 c.output.setSample (0, f, 2.0f * c.input.getSample (0, f));
+        };
+    }
+
+    /** A stage after process: adds 1 to what it left. */
+    ChunkPipeline::ProcessStage addOne()
+    {
+        return [this] (ChunkPipeline::Chunk& c)
+        {
+            secondStagePositions.push_back (c.position);
+            for (int f = 0; f < c.numFrames; ++f)
+                c.output.setSample (0, f, c.output.getSample (0, f) + 1.0f);
         };
     }
 
@@ -55,27 +65,41 @@ struct CountingRun
 };
 } // namespace
 
-TEST (ChunkPipeline, EveryFrameGoesThroughTheStagesInOrderAndProcessingStaysOnTheCaller)
+TEST (ChunkPipeline, EveryFrameGoesThroughTheStagesInOrder)
 {
     for (juce::int64 length : { (juce::int64) 0, (juce::int64) 1, (juce::int64) chunk,
                                 (juce::int64) (9 * chunk + 100) })
-    {
-        SCOPED_TRACE (length);
-        ChunkPipeline pipeline (oneChannel(), 3);
-        CountingRun run;
-
-        EXPECT_TRUE (pipeline.run (length, run.read(), run.process(), run.write()));
-
-        ASSERT_EQ ((juce::int64) run.written.size(), length);
-        for (juce::int64 f = 0; f < length; ++f)
-            ASSERT_EQ (run.written[(size_t) f], 2.0f * (float) f);
-        for (size_t i = 0; i < run.processedPositions.size(); ++i)
-            EXPECT_EQ (run.processedPositions[i], (juce::int64) i * chunk);
-        if (length > 0)
+        for (const bool twoStages : { false, true })
         {
-            EXPECT_EQ (run.processThread, std::this_thread::get_id());
+            SCOPED_TRACE (testing::Message() << length << " frames, two stages " << twoStages);
+            ChunkPipeline pipeline (oneChannel(), 3);
+            CountingRun run;
+
+            if (twoStages)
+            {
+                EXPECT_TRUE (pipeline.run (length, run.read(), { run.process(), run.addOne() }, run.write()));
+            }
+            else
+            {
+                EXPECT_TRUE (pipeline.run (length, run.read(), run.process(), run.write()));
+            }
+
+            // each chunk reaches the second stage after the first is done with it
+            ASSERT_EQ ((juce::int64) run.written.size(), length);
+            for (juce::int64 f = 0; f < length; ++f)
+                ASSERT_EQ (run.written[(size_t) f], 2.0f * (float) f + (twoStages ? 1.0f : 0.0f));
+            const auto chunks = (size_t) ((length + chunk - 1) / chunk);
+            ASSERT_EQ (run.processedPositions.size(), chunks);
+            ASSERT_EQ (run.secondStagePositions.size(), twoStages ? chunks : 0);
+            for (size_t i = 0; i < chunks; ++i)
+            {
+                EXPECT_EQ (run.processedPositions[i], (juce::int64) i * chunk);
+                if (twoStages)
+                {
+                    EXPECT_EQ (run.secondStagePositions[i], (juce::int64) i * chunk);
+                }
+            }
         }
-    }
 }
 
 TEST (ChunkPipeline, RecordingsOfVeryManyChannelsGetShorterChunks)
@@ -117,6 +141,11 @@ TEST (ChunkPipeline, AProcessFailureReachesTheCallerAfterTheThreadsHaveStopped)
 
     EXPECT_THROW (pipeline.run (50 * chunk, run.read(), failingProcess, run.write()), std::runtime_error);
     EXPECT_LE (run.written.size(), (size_t) (3 * chunk));
+
+    CountingRun later;
+    EXPECT_THROW (pipeline.run (50 * chunk, later.read(), { later.process(), failingProcess }, later.write()),
+                  std::runtime_error);
+    EXPECT_LE (later.written.size(), (size_t) (3 * chunk));
 
     const auto throwingRead = [] (ChunkPipeline::Chunk&) { throw std::runtime_error ("read"); };
     EXPECT_FALSE (pipeline.run (50 * chunk, throwingRead, run.process(), run.write()));
