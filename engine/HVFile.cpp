@@ -23,7 +23,8 @@ enum class Metadata { read, skip };
     Metadata::skip neither is read: a reader for samples only need not read them again. */
 std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
                                                      juce::FileInputStream*& fileStream,
-                                                     Metadata metadata, riff::CueList* cues = nullptr)
+                                                     Metadata metadata, riff::CueList* cues = nullptr,
+                                                     juce::int64* audioDataStart = nullptr)
 {
     auto scanFile = std::make_unique<juce::FileInputStream> (file);
 
@@ -70,6 +71,12 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file,
 
     stream.release();  // the reader owns it now
 
+    // JUCE's reader takes the last data chunk of its walk, which scanChunks repeats
+    if (audioDataStart != nullptr)
+        for (const auto& chunk : layout->chunks)
+            if (chunk.id == riff::fourCC ("data"))
+                *audioDataStart = chunk.dataOffset;
+
     if (metadata == Metadata::skip)
         return reader;
 
@@ -104,7 +111,7 @@ HVFile::HVFile (const juce::File& file, bool useCorrectionFilterToUse)
 
     openedStamp = stampOf (file);
 
-    reader = openReader (file, inputStream, Metadata::read, &cueList);
+    reader = openReader (file, inputStream, Metadata::read, &cueList, &audioDataStart);
 
     if (reader == nullptr)
         return;

@@ -70,6 +70,7 @@ public:
     std::unique_ptr<ReadAheadReader> readAhead;
     std::atomic<bool> useCorrectionFilter { false };
     juce::FileInputStream* inputStream = nullptr;
+    juce::int64 audioDataStart = -1;  // where reader's samples start in its stream; -1: unknown
     float inBlock[64 * 4] = {};
     float outBlock[64 * 6] = {};
     juce::AudioBuffer<float> scratch;   // sized by the constructor and prepareToPlay only

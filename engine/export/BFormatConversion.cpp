@@ -6,14 +6,17 @@
 #include "engine/export/BFormatBlock.h"
 #include "engine/export/ChunkPipeline.h"
 #include "engine/export/ExportDialogs.h"
+#include "engine/export/PackedFrameReader.h"
 #include "engine/export/ProposedOutputFile.h"
 #include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
 #include "engine/kernels/CorrectionFilter.h"
+#include "engine/kernels/Int24Frames.h"
 #include "engine/kernels/RateRow.h"
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <exception>
 
 namespace
@@ -86,13 +89,30 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
         return false;
 
     const int first = file.firstDecodedChannel();
-    ChunkPipeline pipeline ({ 6, 4, 4, 4 });
-    const ScopedBufferedReading bufferedReading (reader);
+    // 24-bit frames go between the file and the kernels' frames in one pass each way
+    const bool packedIn = PackedFrameReader::canRead (file) && first + 4 <= (int) reader.numChannels;
+    const bool packedOut = reader.bitsPerSample == 24;
+    std::optional<PackedFrameReader> packedReader;
+    std::optional<ScopedBufferedReading> bufferedReading;
+    if (packedIn)
+        packedReader.emplace (file);
+    else
+        bufferedReading.emplace (reader);
 
-    // Only the convert stage touches the correction filter; the other two take the copying
-    // and clearing of its blocks off its thread.
+    ChunkPipeline pipeline ({ packedIn ? 0 : 6, 4, 4, packedOut ? 0 : 4,
+                              packedIn ? packedReader->frameBytes() : 0, packedOut ? 12 : 0 });
+
+    // Only the convert stage touches the correction filter; the other two take the conversion
+    // of the samples and the clearing of its blocks off its thread.
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
+        if (packedIn)
+        {
+            packedReader->read (chunk.position, chunk.numFrames, chunk.packedInput.data());
+            stopReadingIfChanged (file);
+            unpackForKernels (chunk, packedReader->frameBytes(), first, 4);
+            return;
+        }
         reader.read (&chunk.input, 0, chunk.numFrames, chunk.position, true, true);
         stopReadingIfChanged (file);
         interleaveForKernels (chunk, first, 4);
@@ -113,6 +133,11 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
 
     auto writeChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
+        if (packedOut)
+        {
+            floatFramesToInt24 (chunk.outputFrames.data(), 4, 4, chunk.numFrames, chunk.packedOutput.data());
+            return wav.writePacked (chunk.packedOutput.data(), (size_t) (12 * chunk.numFrames));
+        }
         deinterleaveChannels (chunk.outputFrames.data(), 4, 4, chunk.numFrames, chunk.output, 0);
         return wav.write (chunk.output, chunk.numFrames);
     };

@@ -5,10 +5,14 @@
 #include "engine/FrameBlocks.h"
 #include "engine/HVFile.h"
 #include "engine/export/ChunkPipeline.h"
+#include "engine/export/PackedFrameReader.h"
 #include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
+#include "engine/kernels/Int24Frames.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -109,45 +113,84 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     const int fileChannels = (int) reader.numChannels;
     const int copiedChannels = std::min (fileChannels, numChannels);
 
-    // the reader fills channels the file lacks with copies of its last one, as in playback
-    ChunkPipeline pipeline ({ std::max (fileChannels, first + 4), 4, 6, numChannels });
-    const ScopedBufferedReading bufferedReading (reader);
+    // 24-bit frames go between the file and the kernels' frames in one pass each way, past
+    // JUCE's per-channel buffers; anything else goes through JUCE's reader and writer.
+    const bool packedIn = ambisonic && PackedFrameReader::canRead (file) && first + 4 <= fileChannels;
+    const bool packedOut = ambisonic && reader.bitsPerSample == 24;
+    std::optional<PackedFrameReader> packedReader;
+    std::optional<ScopedBufferedReading> bufferedReading;
+    if (packedIn)
+        packedReader.emplace (file);
+    else
+        bufferedReading.emplace (reader);
 
-    // Only the decode stage touches the kernels; the other two take the copying and clearing
-    // of its blocks off its thread.
+    // the reader fills channels the file lacks with copies of its last one, as in playback
+    const int readChannels = packedIn ? 0 : std::max (fileChannels, first + 4);
+    ChunkPipeline pipeline ({ readChannels, ambisonic ? 4 : 0, ambisonic ? 6 : 0,
+                              packedOut ? 0 : numChannels, packedIn ? packedReader->frameBytes() : 0,
+                              packedOut ? 3 * numChannels : 0 });
+
+    // The kernels' work is split in two stages, each the only user of its part of their state:
+    // conversion, correction and rotation, then the output decoder. Read and write take the
+    // conversion of the samples off them.
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        reader.read (&chunk.input, 0, chunk.numFrames, range.start + chunk.position, true, true);
+        const auto position = range.start + chunk.position;
+        if (packedIn)
+        {
+            packedReader->read (position, chunk.numFrames, chunk.packedInput.data());
+            stopReadingIfChanged (file);
+            unpackForKernels (chunk, packedReader->frameBytes(), first, 0);
+            return;
+        }
+        reader.read (&chunk.input, 0, chunk.numFrames, position, true, true);
         stopReadingIfChanged (file);
         if (ambisonic)
-            interleaveForKernels (chunk, first, 6);
+            interleaveForKernels (chunk, first, 0);
+    };
+
+    auto prepareChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
+            prepareSoundField (format, micPosition, chunk.inputFrames.data() + 4 * pos, correctionFilter,
+                               std::min (blockFrames, chunk.numFrames - pos), mode);
     };
 
     auto decodeChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        if (! ambisonic)
-        {
-            for (int c = 0; c < copiedChannels; ++c)
-                chunk.output.copyFrom (c, 0, chunk.input, c, 0, chunk.numFrames);
-            for (int c = copiedChannels; c < numChannels; ++c)
-                chunk.output.clear (c, 0, chunk.numFrames);
-            return;
-        }
-
         for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
-            decodeAmbisonicBlock (format, micPosition, chunk.inputFrames.data() + 4 * pos,
-                                  chunk.outputFrames.data() + 6 * pos, correctionFilter,
-                                  std::min (blockFrames, chunk.numFrames - pos), mode);
+            decodeSoundField (chunk.inputFrames.data() + 4 * pos, chunk.outputFrames.data() + 6 * pos,
+                              std::min (blockFrames, chunk.numFrames - pos), mode);
+    };
+
+    auto copyChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        for (int c = 0; c < copiedChannels; ++c)
+            chunk.output.copyFrom (c, 0, chunk.input, c, 0, chunk.numFrames);
+        for (int c = copiedChannels; c < numChannels; ++c)
+            chunk.output.clear (c, 0, chunk.numFrames);
     };
 
     auto writeChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
+        if (packedOut)
+        {
+            floatFramesToInt24 (chunk.outputFrames.data(), 6, numChannels, chunk.numFrames,
+                                chunk.packedOutput.data());
+            return wav.writePacked (chunk.packedOutput.data(), (size_t) (3 * numChannels * chunk.numFrames));
+        }
         if (ambisonic)
             deinterleaveChannels (chunk.outputFrames.data(), 6, numChannels, chunk.numFrames, chunk.output, 0);
         return wav.write (chunk.output, chunk.numFrames);
     };
 
-    const bool ran = pipeline.run (length, readChunk, decodeChunk, writeChunk);
+    std::vector<ChunkPipeline::ProcessStage> stages;
+    if (ambisonic)
+        stages = { prepareChunk, decodeChunk };
+    else
+        stages = { copyChunk };
+
+    const bool ran = pipeline.run (length, readChunk, std::move (stages), writeChunk);
 
     // also what stopped the read stage
     if (file.changedSinceOpened())

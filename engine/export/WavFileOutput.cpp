@@ -40,7 +40,8 @@ bool WavFileOutput::createWriter (double sampleRate, const juce::AudioChannelSet
         return false;
     }
 
-    stream.release();  // the writer owns it now
+    writerStream = stream.release();  // the writer owns it now
+    dataStart = writerStream->getPosition();
     ixml = riff::iXmlBytesOf (outputMetadata);
     return true;
 }
@@ -52,7 +53,22 @@ bool WavFileOutput::write (const juce::AudioBuffer<float>& buffer, int numFrames
     if (writer == nullptr || writeFailed)
         return false;
 
+    wroteThroughWriter = true;
     if (! writer->writeFromAudioSampleBuffer (buffer, 0, numFrames) || output.hasFailed())
+        writeFailed = true;
+
+    return ! writeFailed;
+}
+
+bool WavFileOutput::writePacked (const uint8_t* bytes, size_t numBytes)
+{
+    jassert (writer != nullptr && ! wroteThroughWriter);
+
+    if (writer == nullptr || writeFailed || wroteThroughWriter)
+        return false;
+
+    packedBytes += numBytes;
+    if (! writerStream->write (bytes, numBytes) || output.hasFailed())
         writeFailed = true;
 
     return ! writeFailed;
@@ -66,6 +82,7 @@ WavFileOutput::Result WavFileOutput::finish()
     writer.reset();  // writes the final header sizes and closes the stream
 
     if (writeFailed || output.hasFailed()
+        || (packedBytes > 0 && ! riff::setDataChunkSize (output.getTemporaryFile(), dataStart, packedBytes))
         || ! riff::appendIXmlChunk (output.getTemporaryFile(), ixml))
         return Result::writeFailed;
 

@@ -31,6 +31,13 @@ public:
         False when the write failed; write nothing more then. */
     bool write (const juce::AudioBuffer<float>& buffer, int numFrames);
 
+    /** Writes numBytes bytes of frames already in the file's own sample format (see
+        floatFramesToInt24) straight to the stream, past JUCE's writer; finish then gives the
+        file the sizes JUCE's writer would have given it (see riff::setDataChunkSize). For
+        integer samples only; use either this or write for one file, not both. False when the
+        write failed; write nothing more then. */
+    bool writePacked (const uint8_t* bytes, size_t numBytes);
+
     enum class Result
     {
         replaced,          // the new file is in the target's place
@@ -51,6 +58,10 @@ private:
     SafeOutputFile output;
     std::unique_ptr<juce::OutputStream> stream;
     std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::OutputStream* writerStream = nullptr;  // owned by the writer
+    juce::int64 dataStart = 0;                   // where the samples start, after the header
+    juce::uint64 packedBytes = 0;
+    bool wroteThroughWriter = false;
     juce::MemoryBlock ixml;
     bool writeFailed = false;
 

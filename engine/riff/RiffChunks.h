@@ -197,4 +197,13 @@ juce::MemoryBlock iXmlBytesOf (const juce::StringPairArray& outputMetadata);
     unchanged and the RIFF sizes still describe them, but the file may have lost its old iXML
     chunk. */
 bool appendIXmlChunk (const juce::File& finishedWav, const juce::MemoryBlock& ixml);
+
+/** Makes finishedWav, which JUCE's WAV writer wrote with no samples (its header ending at
+    dataStart) and after whose header dataBytes bytes of samples were then written straight to
+    the stream, the file JUCE's writer would have made of those samples: a pad byte after an odd
+    size, the data chunk's size and the RIFF size, and from 4 GiB of samples on JUCE's RF64 form
+    (its padding chunk becomes the ds64 chunk, the fmt chunk its extensible form). Integer
+    samples only. False when the file is not such a file or a write fails; the file may then
+    be partly changed. */
+bool setDataChunkSize (const juce::File& finishedWav, juce::int64 dataStart, juce::uint64 dataBytes);
 } // namespace riff
