@@ -13,14 +13,16 @@
 namespace
 {
 /** How far each stage has come, in chunks (stage 0 reads, the last writes), and whether the
-    run stops early. */
+    run stops early. Each stage waits on its own condition, which only the stage before it
+    (and, for the read stage, the write stage) signals: waking every stage for every chunk
+    costs more than some of the stages' work. */
 struct Progress
 {
-    explicit Progress (size_t numStages) : done (numStages, 0) {}
+    explicit Progress (size_t numStages) : done (numStages, 0), changed (numStages) {}
 
     std::mutex lock;
-    std::condition_variable changed;
     std::vector<juce::int64> done;
+    std::vector<std::condition_variable> changed;
     bool stop = false;
     bool failed = false;
 
@@ -28,15 +30,16 @@ struct Progress
     {
         const std::lock_guard<std::mutex> hold (lock);
         stop = failed = true;
-        changed.notify_all();
+        for (auto& condition : changed)
+            condition.notify_all();
     }
 
-    /** Waits until ready() or stop; false when stopped. */
+    /** Waits on stage's condition until ready() or stop; false when stopped. */
     template <typename Ready>
-    bool waitFor (Ready ready)
+    bool waitFor (size_t stage, Ready ready)
     {
         std::unique_lock<std::mutex> hold (lock);
-        changed.wait (hold, [&] { return stop || ready(); });
+        changed[stage].wait (hold, [&] { return stop || ready(); });
         return ! stop;
     }
 
@@ -44,7 +47,7 @@ struct Progress
     {
         const std::lock_guard<std::mutex> hold (lock);
         ++done[stage];
-        changed.notify_all();
+        changed[(stage + 1) % changed.size()].notify_one();
     }
 };
 
@@ -91,7 +94,7 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, std::vector<
         {
             for (juce::int64 i = 0; i < numChunks; ++i)
             {
-                if (! progress.waitFor ([&] { return i - progress.done[writeStage] < inFlight; }))
+                if (! progress.waitFor (0, [&] { return i - progress.done[writeStage] < inFlight; }))
                     return;
                 auto& chunk = chunkAt (i);
                 chunk.position = i * chunkFrames;
@@ -112,7 +115,7 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, std::vector<
         {
             for (juce::int64 i = 0; i < numChunks; ++i)
             {
-                if (! progress.waitFor ([&] { return i < progress.done[stage - 1]; }))
+                if (! progress.waitFor (stage, [&] { return i < progress.done[stage - 1]; }))
                     return;
                 process[stage - 1] (chunkAt (i));
                 progress.advance (stage);
@@ -135,7 +138,7 @@ bool ChunkPipeline::run (juce::int64 length, const ReadStage& read, std::vector<
         {
             for (juce::int64 i = 0; i < numChunks; ++i)
             {
-                if (! progress.waitFor ([&] { return i < progress.done[writeStage - 1]; }))
+                if (! progress.waitFor (writeStage, [&] { return i < progress.done[writeStage - 1]; }))
                     return;
                 if (! write (chunkAt (i)))
                 {

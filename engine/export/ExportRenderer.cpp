@@ -8,6 +8,7 @@
 #include "engine/export/PackedFrameReader.h"
 #include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
+#include "engine/kernels/BinauralDecoder.h"
 #include "engine/kernels/Int24Frames.h"
 
 #include <algorithm>
@@ -163,6 +164,17 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
                               std::min (blockFrames, chunk.numFrames - pos), mode);
     };
 
+    // binaural, the costliest decoder, runs its four filters on two threads, two each
+    auto binauralStage = [&] (void (*half) (const float*, float*, int))
+    {
+        return [&, half] (ChunkPipeline::Chunk& chunk)
+        {
+            for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
+                half (chunk.inputFrames.data() + 4 * pos, chunk.outputFrames.data() + 6 * pos,
+                      std::min (blockFrames, chunk.numFrames - pos));
+        };
+    };
+
     auto copyChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
         for (int c = 0; c < copiedChannels; ++c)
@@ -185,10 +197,12 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     };
 
     std::vector<ChunkPipeline::ProcessStage> stages;
-    if (ambisonic)
-        stages = { prepareChunk, decodeChunk };
-    else
+    if (! ambisonic)
         stages = { copyChunk };
+    else if (mode == codeOf (OutputMode::Binaural))
+        stages = { prepareChunk, binauralStage (renderBinauralFirstHalf), binauralStage (renderBinauralSecondHalf) };
+    else
+        stages = { prepareChunk, decodeChunk };
 
     const bool ran = pipeline.run (length, readChunk, std::move (stages), writeChunk);
 

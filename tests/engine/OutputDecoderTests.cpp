@@ -246,3 +246,54 @@ TEST (OutputDecoderStreaming, MatchesReferenceOverLongRandomSignals)
         EXPECT_EQ (lfeFilter.x2, ref.lfeMemory[1]);
     }
 }
+
+TEST (BinauralDecoder, TwoHalvesOnTheirOwnGiveRenderBinaural)
+{
+    // each half owns two filters, so all of the first half may run before the second
+    const int total = 5000;
+    const auto in = reference::randomSignal (4 * total, 72);
+    for (const bool synthetic : { true, false })
+    {
+        SCOPED_TRACE (synthetic ? "synthetic" : "48 kHz row");
+        loadBinauralFilters (1);
+        if (synthetic)
+            loadSyntheticBinauralFilters (81);
+        std::vector<float> whole (6 * (size_t) total, 0.0f), halves (whole);
+        std::vector<int> blocks;
+        std::mt19937 sizes (73);
+        for (int start = 0; start < total; start += blocks.back())
+            blocks.push_back (std::min (total - start, (int) (sizes() % 64) + 1));
+
+        int start = 0;
+        for (int count : blocks)
+        {
+            renderBinauralFirstHalf (in.data() + 4 * start, halves.data() + 6 * start, count);
+            start += count;
+        }
+        start = 0;
+        for (int count : blocks)
+        {
+            renderBinauralSecondHalf (in.data() + 4 * start, halves.data() + 6 * start, count);
+            start += count;
+        }
+        std::vector<std::vector<float>> halvesHistories;
+        for (int k = 0; k < 4; ++k)
+            halvesHistories.push_back (historyOf (k));
+
+        loadBinauralFilters (1);
+        if (synthetic)
+            loadSyntheticBinauralFilters (81);
+        start = 0;
+        for (int count : blocks)
+        {
+            renderBinaural (in.data() + 4 * start, whole.data() + 6 * start, count);
+            start += count;
+        }
+
+        for (int f = 0; f < total; ++f)
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ (halves[(size_t) (6 * f + c)], whole[(size_t) (6 * f + c)]) << "frame " << f << ", channel " << c;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (halvesHistories[(size_t) k], historyOf (k)) << "channel " << k;
+    }
+}
