@@ -8,9 +8,10 @@
 #include <sys/resource.h>
 
 // Frames of the sphere view on a real GL context (Mesa under X: run it with a display, e.g.
-// xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/SphereViewBench). Xvfb has no vertical
-// blank, so the swap interval of 1 paces nothing there and the render thread draws flat out:
-// its CPU share is then that of a busy thread, and the cost of one frame is what counts.
+// xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/SphereViewBench). sphereFrame asks for
+// frame after frame while the orientation changes: the cost of one frame is what counts there.
+// sphereIdleView leaves the view alone, as it is while a recording is selected and nothing
+// moves: what it draws a second and what that costs the process a second.
 
 namespace
 {
@@ -103,5 +104,43 @@ static void sphereFrame (benchmark::State& state)
     state.counters["process_share_at_60Hz"] = 60.0 * processCpu / frames;
 }
 BENCHMARK (sphereFrame)->Arg (296)->Arg (1024)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (3.0);
+
+static void sphereIdleView (benchmark::State& state)
+{
+    if (! CapturingSphere::haveDisplay())
+    {
+        state.SkipWithError ("needs an X display");
+        return;
+    }
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto size = (int) state.range (0);
+    TimedSphere sphere (size, size);
+    if (! sphere.waitForFrames (5) || ! sphere.haveClock)
+    {
+        state.SkipWithError ("no frames");
+        return;
+    }
+
+    const long firstFrame = sphere.framesDrawn;
+    const double firstThread = threadSeconds (sphere.renderThreadClock);
+    const double firstProcess = processSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+
+    for (auto _ : state)
+    {
+        // one second of the message loop, as the program's would run with nothing to do
+        const auto start = std::chrono::steady_clock::now();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime (took.count());
+    }
+
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    state.counters["frames_per_s"] = (double) (sphere.framesDrawn - firstFrame) / wall.count();
+    state.counters["render_thread_share"] = (threadSeconds (sphere.renderThreadClock) - firstThread) / wall.count();
+    // CPU seconds a second of the whole process, Mesa's rasteriser threads with it
+    state.counters["process_share"] = (processSeconds() - firstProcess) / wall.count();
+}
+BENCHMARK (sphereIdleView)->Arg (296)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,8 @@ using namespace juce::gl;
 
 namespace
 {
+// while the view does not show, how often it looks whether it shows again
+constexpr int hiddenPollMs = 250;
 constexpr float labelGrey[4] = { 0.88f, 0.88f, 0.88f, 1.0f };
 
 void setGlColour (const float c[4]) { glColor4f (c[0], c[1], c[2], c[3]); }
@@ -58,12 +60,50 @@ SphereComponent::SphereComponent()
     context.setRenderer (this);
     context.setComponentPaintingEnabled (true);
     context.attachTo (*this);
-    context.setContinuousRepainting (true);
+    // the framework's continuous repainting is unpaced on X11: the timer asks for each frame
+    context.setContinuousRepainting (false);
+    startTimer (hiddenPollMs);
 }
 
 SphereComponent::~SphereComponent()
 {
+    stopTimer();
     context.detach();
+}
+
+int SphereComponent::frameIntervalMs (std::optional<double> refreshHz) noexcept
+{
+    const double hz = refreshHz.has_value() && *refreshHz >= 1.0 ? *refreshHz : 60.0;
+    return juce::jmax (1, (int) std::ceil (1000.0 / hz));
+}
+
+int SphereComponent::showingFrameIntervalMs() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForPoint (getScreenBounds().getCentre());
+    return frameIntervalMs (display != nullptr ? display->verticalFrequencyHz : std::nullopt);
+}
+
+void SphereComponent::visibilityChanged()
+{
+    // shown again: the next frame at once rather than at the next slow poll
+    timerCallback();
+}
+
+void SphereComponent::timerCallback()
+{
+    // false while this view, a parent, or its window is hidden or minimised
+    if (! isShowing())
+    {
+        if (getTimerInterval() != hiddenPollMs)
+            startTimer (hiddenPollMs);
+        return;
+    }
+
+    const int interval = showingFrameIntervalMs();
+    if (getTimerInterval() != interval)
+        startTimer (interval);
+    context.triggerRepaint();
 }
 
 void SphereComponent::setOrientation (double horizontal, double vertical, double roll)
@@ -216,8 +256,7 @@ void SphereComponent::renderOpenGL()
     drawLabelsAndDots (scene);
     if (scene.speakerLayout == 2)
         drawMarkers (scene);
-
-    context.triggerRepaint();
+    // the next frame is asked for by the timer, at the display's pace
 }
 
 void SphereComponent::openGLContextClosing() {}

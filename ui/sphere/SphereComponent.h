@@ -6,11 +6,19 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
+#include <optional>
 
 /** The square 360-degree view: draws its SphereScene with fixed-function OpenGL on the framework's
     render thread, continuously, turned by the listening orientation. Ignores the mouse and sends
-    no change messages. */
-class SphereComponent : public juce::Component, private juce::OpenGLRenderer, public juce::ChangeBroadcaster
+    no change messages.
+
+    Frames are paced by a timer at the display's refresh rate (60 Hz where the display gives
+    none): the framework's own continuous repainting draws flat out where the driver has no
+    vertical blank. While the view is hidden or its window minimised nothing is drawn. */
+class SphereComponent : public juce::Component,
+                        private juce::OpenGLRenderer,
+                        public juce::ChangeBroadcaster,
+                        private juce::Timer
 {
 public:
     /** Builds the scene and attaches a compatibility-profile context; it is created once the view shows. */
@@ -26,6 +34,11 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void resized() override;
+    void visibilityChanged() override;
+
+    /** The time between two frames for a display's refresh rate (none or 0: 60 Hz), rounded up
+        so that frames never come faster than the display shows them. */
+    static int frameIntervalMs (std::optional<double> refreshHz) noexcept;
 
 protected:
     // Render thread, context current.
@@ -34,6 +47,10 @@ protected:
     void openGLContextClosing() override;
 
 private:
+    /** Message thread: asks for the next frame while the view shows; polls slowly while it does not. */
+    void timerCallback() override;
+    int showingFrameIntervalMs() const;
+
     float pixelWidth = 0.0f, pixelHeight = 0.0f;
     juce::OpenGLContext context;
 
