@@ -139,7 +139,7 @@ juce::StringPairArray HVFile::readerMetadata() const
     return metadata;
 }
 
-bool HVFile::readAheadOn (juce::TimeSliceThread& thread)
+bool HVFile::readAheadOn()
 {
     if (source == nullptr || readAhead != nullptr || changedSinceOpened())
         return false;
@@ -154,7 +154,7 @@ bool HVFile::readAheadOn (juce::TimeSliceThread& thread)
         return false;
 
     const auto position = source->getNextReadPosition();
-    readAhead = std::make_unique<ReadAheadReader> (std::move (second), thread);
+    readAhead = std::make_unique<ReadAheadReader> (std::move (second));
     source = std::make_unique<juce::AudioFormatReaderSource> (readAhead.get(), false);
     source->setNextReadPosition (position);
     readAhead->prefetch (position);

@@ -52,10 +52,10 @@ public:
     bool changedSinceOpened() const;
 
     /** Message thread, before playback: from here on source reads through a second reader of
-        the file on thread, ahead of the play position (see ReadAheadReader), and waits (at most
-        1 s) until the first seconds are read. False (and reading stays direct) when the
-        second reader cannot open. */
-    bool readAheadOn (juce::TimeSliceThread& thread);
+        the file on a thread of its own, ahead of the play position (see ReadAheadReader), and
+        waits (at most 1 s) until the first seconds are read. False (and reading stays direct)
+        when the second reader cannot open. */
+    bool readAheadOn();
     /** The play position will move to frame; waits at most timeoutMs for it to be read.
         Does nothing without read-ahead. */
     void prefetch (juce::int64 frame, int timeoutMs);

@@ -1,18 +1,19 @@
 #include "engine/ReadAheadReader.h"
 
-#include <thread>
+#include <cerrno>
+#include <ctime>
 
 namespace
 {
 constexpr double secondsAhead = 2.0;
+// a wanted block whose room the audio thread is copying from is tried again this soon
+constexpr long busyRetryNanoseconds = 2000000;
 constexpr int loopBlocks = 2;
 constexpr size_t memoryLimitBytes = 64u << 20;
 }
 
-ReadAheadReader::ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap,
-                                  juce::TimeSliceThread& threadToUse)
-    : AudioFormatReader (nullptr, readerToWrap->getFormatName()),
-      source (std::move (readerToWrap)), thread (threadToUse)
+ReadAheadReader::ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap)
+    : AudioFormatReader (nullptr, readerToWrap->getFormatName()), source (std::move (readerToWrap))
 {
     sampleRate = source->sampleRate;
     lengthInSamples = source->lengthInSamples;
@@ -34,25 +35,67 @@ ReadAheadReader::ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> reade
     }
     wanted.reserve (blocks.size());
 
-    thread.addTimeSliceClient (this);
+    sem_init (&wakeSignal, 0, 0);
+    wakePending.store (true);   // the first blocks are wanted at once
+    thread = std::thread ([this] { run(); });
 }
 
 ReadAheadReader::~ReadAheadReader()
 {
-    thread.removeTimeSliceClient (this);
+    exiting.store (true);
+    sem_post (&wakeSignal);
+    thread.join();
+    sem_destroy (&wakeSignal);
+}
+
+void ReadAheadReader::wake() noexcept
+{
+    // one post per round of the reading thread: it takes every request since its last look
+    if (! wakePending.exchange (true))
+        sem_post (&wakeSignal);
+}
+
+void ReadAheadReader::run()
+{
+    juce::Thread::setCurrentThreadName ("Recording read-ahead");
+
+    while (! exiting.load())
+    {
+        ++wakeCount;
+        wakePending.store (false);   // cleared before looking, so a request from now on posts again
+
+        bool blocked = false;
+        while (! exiting.load() && readOneBlock (blocked)) {}
+
+        if (! blocked)
+        {
+            while (sem_wait (&wakeSignal) != 0 && errno == EINTR) {}
+            continue;
+        }
+
+        timespec until {};
+        clock_gettime (CLOCK_REALTIME, &until);
+        until.tv_nsec += busyRetryNanoseconds;
+        if (until.tv_nsec >= 1000000000)
+        {
+            until.tv_nsec -= 1000000000;
+            ++until.tv_sec;
+        }
+        while (sem_timedwait (&wakeSignal, &until) != 0 && errno == EINTR) {}
+    }
 }
 
 void ReadAheadReader::prefetch (juce::int64 frame)
 {
     playPosition.store (juce::jmax ((juce::int64) 0, frame));
     seekStart.store (juce::jmax ((juce::int64) 0, frame));
-    thread.notify();
+    wake();
 }
 
 void ReadAheadReader::keepResident (juce::int64 frame)
 {
     loopStart.store (juce::jmax ((juce::int64) 0, frame));
-    thread.notify();
+    wake();
 }
 
 bool ReadAheadReader::waitUntilReady (juce::int64 frame, juce::int64 numFrames, int timeoutMs) const
@@ -102,6 +145,9 @@ bool ReadAheadReader::readSamples (int* const* destSamples, int numDestChannels,
     clearSamplesBeyondAvailableLength (destSamples, numDestChannels, startOffsetInDestBuffer,
                                        startSampleInFile, numSamples, lengthInSamples);
     playPosition.store (startSampleInFile);   // keeps the blocks of this read wanted
+    if (blockStartOf (startSampleInFile) != playBlockSeen.load())
+        wake();   // the window ahead moves on by a block
+
     bool allRead = true;
 
     while (numSamples > 0)
@@ -128,6 +174,8 @@ bool ReadAheadReader::readSamples (int* const* destSamples, int numDestChannels,
             block->readers.fetch_sub (1);
         else
             allRead = false;
+        if (block == nullptr && blockStart < lengthInSamples)
+            wake();
 
         startOffsetInDestBuffer += count;
         startSampleInFile += count;
@@ -137,10 +185,11 @@ bool ReadAheadReader::readSamples (int* const* destSamples, int numDestChannels,
     return allRead;
 }
 
-void ReadAheadReader::wantedBlocks (std::vector<juce::int64>& starts) const
+void ReadAheadReader::wantedBlocks (std::vector<juce::int64>& starts)
 {
     starts.clear();
     const auto play = blockStartOf (playPosition.load());
+    playBlockSeen.store (play);
     const auto loop = blockStartOf (loopStart.load());
     const auto seek = blockStartOf (seekStart.load());
 
@@ -163,7 +212,7 @@ bool ReadAheadReader::isWanted (juce::int64 blockStart) const noexcept
     return std::find (wanted.begin(), wanted.end(), blockStart) != wanted.end();
 }
 
-int ReadAheadReader::useTimeSlice()
+bool ReadAheadReader::readOneBlock (bool& blocked)
 {
     wantedBlocks (wanted);
 
@@ -182,6 +231,7 @@ int ReadAheadReader::useTimeSlice()
             if (block->readers.load() != 0)
             {
                 block->state.store (state);   // the audio thread is copying from it: next time
+                blocked = true;
                 continue;
             }
 
@@ -189,11 +239,13 @@ int ReadAheadReader::useTimeSlice()
             const int frames = (int) juce::jmin ((juce::int64) blockFrames, lengthInSamples - start);
             block->samples.clear();
             source->read (&block->samples, 0, frames, start, true, true);
+
             block->state.store (Block::ready);
-            return 0;   // one block per slice; more may be wanted at once
+            blocked = false;
+            return true;   // one block at a time: what is wanted may have moved meanwhile
         }
         break;
     }
 
-    return 2;
+    return false;
 }

@@ -3,7 +3,10 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <semaphore.h>
 
 /** A recording's samples read from disk on a background thread, ahead of the play position,
     so that the audio thread never touches the file: a read of frames that are not in memory yet
@@ -13,12 +16,15 @@
     read began, or a prefetch); the first blocks from the last prefetch, which a seek still on
     its way to the audio thread will read; and the first blocks from the loop start, so that a
     jump back to it plays at once. Every block is allocated in the constructor. The samples are
-    what the wrapped reader's own float read gives, bit for bit. */
-class ReadAheadReader : public juce::AudioFormatReader,
-                        private juce::TimeSliceClient
+    what the wrapped reader's own float read gives, bit for bit.
+
+    The reads run on a thread of the reader's own, which sleeps until there is work: a seek, a
+    new loop start, or the play position entering another block. The audio thread wakes it with
+    a semaphore post, which never blocks. */
+class ReadAheadReader : public juce::AudioFormatReader
 {
 public:
-    ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap, juce::TimeSliceThread& thread);
+    explicit ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap);
     ~ReadAheadReader() override;
 
     /** Audio thread. Frames not in memory come out as zeros. */
@@ -34,6 +40,8 @@ public:
     bool waitUntilReady (juce::int64 frame, juce::int64 numFrames, int timeoutMs) const;
     /** How far ahead of the play position the reads go. */
     juce::int64 framesAhead() const noexcept { return (juce::int64) aheadBlocks * blockFrames; }
+    /** How many times the reading thread has woken up so far. */
+    juce::int64 wakeUps() const noexcept { return wakeCount.load(); }
 
     static constexpr int blockFrames = 8192;
 
@@ -47,22 +55,34 @@ private:
         std::atomic<int> readers { 0 };
     };
 
-    int useTimeSlice() override;
+    void run();
+    /** Reads one wanted block that is not in memory yet. False when there is none to read now;
+        blocked is then set when one is wanted but every block it could go in is being copied. */
+    bool readOneBlock (bool& blocked);
+    /** Any thread, the audio thread too: lock-free, never waits. */
+    void wake() noexcept;
     /** The ready block that starts at blockStart, with its readers count raised; or null. */
     Block* acquire (juce::int64 blockStart) noexcept;
     bool isReady (juce::int64 blockStart) const noexcept;
     bool isWanted (juce::int64 blockStart) const noexcept;
-    void wantedBlocks (std::vector<juce::int64>& starts) const;
+    /** Also notes the play position's block as seen. */
+    void wantedBlocks (std::vector<juce::int64>& starts);
     static juce::int64 blockStartOf (juce::int64 frame) noexcept { return frame / blockFrames * blockFrames; }
 
     std::unique_ptr<juce::AudioFormatReader> source;
-    juce::TimeSliceThread& thread;
     std::vector<std::unique_ptr<Block>> blocks;
     int aheadBlocks = 0;
     std::atomic<juce::int64> playPosition { 0 };
     std::atomic<juce::int64> loopStart { 0 };
     std::atomic<juce::int64> seekStart { 0 };
-    std::vector<juce::int64> wanted;   // the background thread's
+    std::vector<juce::int64> wanted;   // the reading thread's
+    // the block of the play position when the reading thread last looked
+    std::atomic<juce::int64> playBlockSeen { -1 };
+    std::atomic<bool> wakePending { false };
+    std::atomic<bool> exiting { false };
+    std::atomic<juce::int64> wakeCount { 0 };
+    sem_t wakeSignal {};
+    std::thread thread;   // last: starts once everything above exists
 
     JUCE_DECLARE_NON_COPYABLE (ReadAheadReader)
 };

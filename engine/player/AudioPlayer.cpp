@@ -15,7 +15,6 @@ AudioPlayer::AudioPlayer()
 {
     formatManager.registerBasicFormats();
     transport.addChangeListener (this);
-    readAheadThread.startThread();
 }
 
 AudioPlayer::~AudioPlayer()
@@ -24,7 +23,6 @@ AudioPlayer::~AudioPlayer()
     transport.setSource (nullptr);
     resampled.reset();
     file.reset();
-    readAheadThread.stopThread (2000);
 }
 
 void AudioPlayer::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
@@ -139,8 +137,8 @@ bool AudioPlayer::openFile (const juce::File& newFile)
         return false;
     }
 
-    // the audio thread reads the disk no more: the reads happen ahead, on readAheadThread
-    opened->readAheadOn (readAheadThread);
+    // the audio thread reads the disk no more: the reads happen ahead, on a thread of their own
+    opened->readAheadOn();
 
     if (file != nullptr)
         detachSource();

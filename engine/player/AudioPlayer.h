@@ -72,8 +72,6 @@ private:
 
     juce::AudioFormatManager formatManager;
     juce::AudioTransportSource transport;
-    // reads the open recording from disk ahead of the audio thread; outlives every file
-    juce::TimeSliceThread readAheadThread { "Recording read-ahead" };
     std::unique_ptr<HVFile> file;
     std::unique_ptr<ResampledRecording> resampled;
     std::atomic<bool> ready { false };

@@ -2,6 +2,7 @@
 #include "support/PlayerTestRecordings.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 
 namespace
 {
@@ -39,12 +40,9 @@ class ReadAhead : public ::testing::Test
 protected:
     void SetUp() override
     {
-        thread.startThread();
         samples = noiseSamples (3, length, 0.5f, 5);
         ASSERT_TRUE (writeTestRecording (file, samples, 44100.0, {}));
     }
-
-    void TearDown() override { thread.stopThread (2000); }
 
     std::unique_ptr<juce::AudioFormatReader> openDirect() const
     {
@@ -81,13 +79,12 @@ protected:
     TestFolder folder;
     juce::File file = folder.file ("take.wav");
     juce::AudioBuffer<float> samples;
-    juce::TimeSliceThread thread { "read-ahead test" };
 };
 
 TEST_F (ReadAhead, ReadsWhatTheFileReaderReadsBitForBit)
 {
     auto direct = openDirect();
-    ReadAheadReader ahead (openDirect(), thread);
+    ReadAheadReader ahead (openDirect());
     ASSERT_TRUE (ahead.waitUntilReady (0, ahead.framesAhead(), 5000));
     EXPECT_TRUE (ahead.usesFloatingPointData);
     EXPECT_EQ (ahead.lengthInSamples, length);
@@ -117,7 +114,7 @@ TEST_F (ReadAhead, AReadNotInMemoryYetIsSilentAndDoesNotWaitForTheDisk)
 {
     auto gated = std::make_unique<GatedReader> (openDirect());
     auto& gate = *gated;
-    ReadAheadReader ahead (std::move (gated), thread);
+    ReadAheadReader ahead (std::move (gated));
 
     // the disk does not answer: the read returns at once with zeros (a wait would hang here)
     const auto early = read (ahead, 0, 512);
@@ -133,7 +130,7 @@ TEST_F (ReadAhead, AReadNotInMemoryYetIsSilentAndDoesNotWaitForTheDisk)
 TEST_F (ReadAhead, TheLoopStartStaysInMemoryWhilePlayingFarFromIt)
 {
     auto direct = openDirect();
-    ReadAheadReader ahead (openDirect(), thread);
+    ReadAheadReader ahead (openDirect());
     const juce::int64 loopStart = 1000, farAway = 150000;
     ahead.keepResident (loopStart);
 
@@ -148,4 +145,31 @@ TEST_F (ReadAhead, TheLoopStartStaysInMemoryWhilePlayingFarFromIt)
     EXPECT_TRUE (ahead.waitUntilReady (loopStart, 8192, 0)) << "the loop's start was let go";
     EXPECT_TRUE (equal (read (ahead, loopStart, 8192), read (*direct, loopStart, 8192)));
 }
+TEST_F (ReadAhead, TheReadingThreadSleepsUntilThereIsWork)
+{
+    auto direct = openDirect();
+    ReadAheadReader ahead (openDirect());
+    ASSERT_TRUE (ahead.waitUntilReady (0, ahead.framesAhead(), 5000));
+
+    // a recording open and nothing left to read: no polling
+    const auto idleStart = ahead.wakeUps();
+    juce::Thread::sleep (1000);
+    EXPECT_LE (ahead.wakeUps() - idleStart, 1) << "woke up with nothing to do";
+
+    // the play position moving on through the audio thread's reads alone wakes it: the window
+    // ahead follows, block by block
+    for (juce::int64 position = 0; position < length; position += 4096)
+    {
+        read (ahead, position, 4096);
+        const auto blockStart = position - position % ReadAheadReader::blockFrames;
+        ASSERT_TRUE (ahead.waitUntilReady (blockStart, ahead.framesAhead(), 5000)) << "at " << position;
+    }
+    const auto last = length - 4096;
+    EXPECT_TRUE (equal (read (ahead, last, 4096), read (*direct, last, 4096)));
+
+    // a seek wakes it too
+    ahead.prefetch (0);
+    EXPECT_TRUE (ahead.waitUntilReady (0, 8192, 5000));
+}
+
 } // namespace
