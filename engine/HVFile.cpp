@@ -139,7 +139,7 @@ juce::StringPairArray HVFile::readerMetadata() const
     return metadata;
 }
 
-bool HVFile::readAheadOn()
+bool HVFile::readAheadOn (std::function<void()> onChanged)
 {
     if (source == nullptr || readAhead != nullptr || changedSinceOpened())
         return false;
@@ -154,7 +154,8 @@ bool HVFile::readAheadOn()
         return false;
 
     const auto position = source->getNextReadPosition();
-    readAhead = std::make_unique<ReadAheadReader> (std::move (second));
+    readAhead = std::make_unique<ReadAheadReader> (
+        std::move (second), [this] { return changedSinceOpened(); }, std::move (onChanged));
     source = std::make_unique<juce::AudioFormatReaderSource> (readAhead.get(), false);
     source->setNextReadPosition (position);
     readAhead->prefetch (position);

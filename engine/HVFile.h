@@ -8,6 +8,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,8 +55,9 @@ public:
     /** Message thread, before playback: from here on source reads through a second reader of
         the file on a thread of its own, ahead of the play position (see ReadAheadReader), and
         waits (at most 1 s) until the first seconds are read. False (and reading stays direct)
-        when the second reader cannot open. */
-    bool readAheadOn();
+        when the second reader cannot open. When the file is found changed since it was opened,
+        playback gives silence and onChanged is called once, on the reading thread. */
+    bool readAheadOn (std::function<void()> onChanged = {});
     /** The play position will move to frame; waits at most timeoutMs for it to be read.
         Does nothing without read-ahead. */
     void prefetch (juce::int64 frame, int timeoutMs);

@@ -12,8 +12,11 @@ constexpr int loopBlocks = 2;
 constexpr size_t memoryLimitBytes = 64u << 20;
 }
 
-ReadAheadReader::ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap)
-    : AudioFormatReader (nullptr, readerToWrap->getFormatName()), source (std::move (readerToWrap))
+ReadAheadReader::ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap,
+                                  std::function<bool()> sourceChangedTest, std::function<void()> whenSourceChanged)
+    : AudioFormatReader (nullptr, readerToWrap->getFormatName()),
+      source (std::move (readerToWrap)), sourceChanged (std::move (sourceChangedTest)),
+      onSourceChanged (std::move (whenSourceChanged))
 {
     sampleRate = source->sampleRate;
     lengthInSamples = source->lengthInSamples;
@@ -148,6 +151,16 @@ bool ReadAheadReader::readSamples (int* const* destSamples, int numDestChannels,
     if (blockStartOf (startSampleInFile) != playBlockSeen.load())
         wake();   // the window ahead moves on by a block
 
+    if (changed.load())
+    {
+        // what the file holds now is not this recording
+        for (int ch = 0; ch < numDestChannels; ++ch)
+            if (destSamples[ch] != nullptr)
+                juce::FloatVectorOperations::clear (reinterpret_cast<float*> (destSamples[ch]) + startOffsetInDestBuffer,
+                                                    numSamples);
+        return false;
+    }
+
     bool allRead = true;
 
     while (numSamples > 0)
@@ -214,6 +227,9 @@ bool ReadAheadReader::isWanted (juce::int64 blockStart) const noexcept
 
 bool ReadAheadReader::readOneBlock (bool& blocked)
 {
+    if (changed.load())
+        return false;
+
     wantedBlocks (wanted);
 
     for (const auto start : wanted)
@@ -239,6 +255,16 @@ bool ReadAheadReader::readOneBlock (bool& blocked)
             const int frames = (int) juce::jmin ((juce::int64) blockFrames, lengthInSamples - start);
             block->samples.clear();
             source->read (&block->samples, 0, frames, start, true, true);
+
+            // looked at after the read: a block read from a changed file is never played
+            if (sourceChanged && sourceChanged())
+            {
+                block->state.store (Block::empty);
+                changed.store (true);
+                if (onSourceChanged)
+                    onSourceChanged();
+                return false;
+            }
 
             block->state.store (Block::ready);
             blocked = false;

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -24,7 +25,11 @@
 class ReadAheadReader : public juce::AudioFormatReader
 {
 public:
-    explicit ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap);
+    /** sourceChanged, when given, is asked on the reading thread after every block it reads:
+        true when the file is no longer the one opened. The reader then reads no more, gives
+        silence from then on, and calls onSourceChanged once, on the reading thread. */
+    ReadAheadReader (std::unique_ptr<juce::AudioFormatReader> readerToWrap,
+                     std::function<bool()> sourceChanged = {}, std::function<void()> onSourceChanged = {});
     ~ReadAheadReader() override;
 
     /** Audio thread. Frames not in memory come out as zeros. */
@@ -40,6 +45,8 @@ public:
     bool waitUntilReady (juce::int64 frame, juce::int64 numFrames, int timeoutMs) const;
     /** How far ahead of the play position the reads go. */
     juce::int64 framesAhead() const noexcept { return (juce::int64) aheadBlocks * blockFrames; }
+    /** True once the file was found changed under the reader. */
+    bool sourceHasChanged() const noexcept { return changed.load(); }
     /** How many times the reading thread has woken up so far. */
     juce::int64 wakeUps() const noexcept { return wakeCount.load(); }
 
@@ -70,6 +77,8 @@ private:
     static juce::int64 blockStartOf (juce::int64 frame) noexcept { return frame / blockFrames * blockFrames; }
 
     std::unique_ptr<juce::AudioFormatReader> source;
+    std::function<bool()> sourceChanged;
+    std::function<void()> onSourceChanged;
     std::vector<std::unique_ptr<Block>> blocks;
     int aheadBlocks = 0;
     std::atomic<juce::int64> playPosition { 0 };
@@ -78,6 +87,7 @@ private:
     std::vector<juce::int64> wanted;   // the reading thread's
     // the block of the play position when the reading thread last looked
     std::atomic<juce::int64> playBlockSeen { -1 };
+    std::atomic<bool> changed { false };
     std::atomic<bool> wakePending { false };
     std::atomic<bool> exiting { false };
     std::atomic<juce::int64> wakeCount { 0 };

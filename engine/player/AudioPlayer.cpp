@@ -1,5 +1,7 @@
 #include "engine/player/AudioPlayer.h"
 
+#include "engine/export/ExportDialogs.h"
+
 #include "engine/kernels/CorrectionFilter.h"
 #include "engine/kernels/CustomStereo.h"
 #include "engine/kernels/OutputDecoders.h"
@@ -23,6 +25,7 @@ AudioPlayer::~AudioPlayer()
     transport.setSource (nullptr);
     resampled.reset();
     file.reset();
+    cancelPendingUpdate();
 }
 
 void AudioPlayer::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
@@ -138,7 +141,7 @@ bool AudioPlayer::openFile (const juce::File& newFile)
     }
 
     // the audio thread reads the disk no more: the reads happen ahead, on a thread of their own
-    opened->readAheadOn();
+    opened->readAheadOn ([this] { triggerAsyncUpdate(); });
 
     if (file != nullptr)
         detachSource();
@@ -304,4 +307,18 @@ bool AudioPlayer::getCorrectionFilter()
 void AudioPlayer::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     sendSynchronousChangeMessage();
+}
+
+void AudioPlayer::handleAsyncUpdate()
+{
+    // a late word about a recording closed or replaced since changes nothing
+    if (file == nullptr || file->readAhead == nullptr || ! file->readAhead->sourceHasChanged())
+        return;
+
+    pause();
+    if (auto* dialogs = getExportDialogs())
+        dialogs->showAsyncWarning (TRANS ("Playback stopped"),
+                                   TRANS ("The recording was changed on disk while it was playing."));
+    if (onRecordingChanged)
+        onRecordingChanged();
 }

@@ -7,6 +7,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /** Plays one recording through the library's transport, resampled to the device's rate by
@@ -14,7 +15,8 @@
     only while no audio callback is inside it. */
 class AudioPlayer : public IMediaPlayer,
                     public juce::ChangeBroadcaster,
-                    public juce::ChangeListener
+                    public juce::ChangeListener,
+                    private juce::AsyncUpdater
 {
 public:
     AudioPlayer();
@@ -61,7 +63,15 @@ public:
 
     class FileExporter;
 
+    /** Message thread: called after playback stopped, with a warning, because the open
+        recording's file changed on disk (rewritten, truncated or replaced); from the change on,
+        the recording plays silence. */
+    std::function<void()> onRecordingChanged;
+
 private:
+    /** Message thread, after the read-ahead found the file changed. */
+    void handleAsyncUpdate() override;
+
     double currentPositionSeconds() const;
     void keepAudioThreadOut();
     /** Only while the audio thread is kept out. */

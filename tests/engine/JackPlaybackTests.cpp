@@ -9,11 +9,13 @@
 #include "engine/player/ResampledRecording.h"
 #include "support/CaptureComparison.h"
 #include "support/JackCaptureClient.h"
+#include "support/KeptWarnings.h"
 #include "support/PlayerOfflineRender.h"
 #include "support/PlayerTestRecordings.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 // The player on a real device: JUCE's JACK device on the dummy driver, with what leaves the
@@ -418,3 +420,53 @@ TEST_F (JackPlayback, ResamplingKeepsThePitch)
     EXPECT_NEAR (crossings / 2.0 / 0.3, 1000.0, 5.0) << "played at the device's rate without resampling";
 }
 } // namespace
+
+TEST_F (JackPlayback, ARecordingOverwrittenWhileItPlaysStopsWithAWarningInsteadOfPlayingTheNewBytes)
+{
+    openDevice (48000);
+    if (HasFatalFailure())
+        return;
+
+    KeptWarnings warnings;
+    const int length = 10 * 48000;
+    const auto file = write (noiseSamples (4, length, 0.001f, 31), fumaRecording);
+    const auto loud = write (noiseSamples (4, length, 0.9f, 32), fumaRecording, "loud.wav");
+    ASSERT_EQ (file.getSize(), loud.getSize());
+    decoder.outputMode = codeOf (OutputMode::Stereo);
+    int told = 0;
+    player.onRecordingChanged = [&told] { ++told; };
+
+    ASSERT_TRUE (player.openFile (file));
+    player.play();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    ASSERT_TRUE (player.isPlaying());
+
+    // the same name, size and inode: only the bytes and the modification time differ
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (loud.loadFileAsData (bytes));
+    {
+        std::fstream inPlace (file.getFullPathName().toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE (inPlace.is_open());
+        inPlace.write (static_cast<const char*> (bytes.getData()), (std::streamsize) bytes.getSize());
+    }
+
+    // what was read ahead before the change lasts about two seconds: listen past it
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    capture->start();
+    waitForCapture (captureCapacity);
+    capture->stop();
+    if (HasFatalFailure())
+        return;
+
+    float peak = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int f = 0; f < capture->framesCaptured(); ++f)
+            peak = std::max (peak, std::abs (captured (c, f)));
+    EXPECT_LT (peak, 0.05f) << "the new bytes were played";
+    EXPECT_FALSE (player.isPlaying());
+    EXPECT_EQ (told, 1);
+    ASSERT_EQ (warnings.titles.size(), 1);
+    EXPECT_EQ (warnings.titles[0], "Playback stopped");
+    EXPECT_EQ (warnings.messages[0], "The recording was changed on disk while it was playing.");
+    player.onRecordingChanged = nullptr;
+}

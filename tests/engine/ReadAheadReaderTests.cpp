@@ -172,4 +172,27 @@ TEST_F (ReadAhead, TheReadingThreadSleepsUntilThereIsWork)
     EXPECT_TRUE (ahead.waitUntilReady (0, 8192, 5000));
 }
 
+TEST_F (ReadAhead, AChangedFileStopsTheReadsAndSilencesWhatWasRead)
+{
+    std::atomic<bool> fileChanged { false };
+    std::atomic<int> told { 0 };
+    ReadAheadReader ahead (openDirect(), [&] { return fileChanged.load(); }, [&] { ++told; });
+    ASSERT_TRUE (ahead.waitUntilReady (0, ahead.framesAhead(), 5000));
+    EXPECT_FALSE (ahead.sourceHasChanged());
+    EXPECT_FALSE (silent (read (ahead, 0, 512)));
+
+    // found at the next block read: a seek beyond what is in memory
+    fileChanged = true;
+    ahead.prefetch (length - 8192);
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (! ahead.sourceHasChanged() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+    ASSERT_TRUE (ahead.sourceHasChanged());
+    juce::Thread::sleep (50);
+    EXPECT_EQ (told.load(), 1);
+
+    EXPECT_FALSE (ahead.waitUntilReady (length - 8192, 1, 100)) << "a block read from the changed file";
+    EXPECT_TRUE (silent (read (ahead, 0, 512))) << "what was read before plays no more";
+    EXPECT_TRUE (silent (read (ahead, length - 8192, 512)));
+}
 } // namespace

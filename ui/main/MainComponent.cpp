@@ -95,11 +95,14 @@ MainComponent::MainComponent()
 
     navBar->addChangeListener (this);
     browser->addChangeListener (this);
+    // the recording as the file holds it now, or the missing-file page
+    player.onRecordingChanged = [this] { openSelectedEntry(); };
     browser->sendChangeMessage();
 }
 
 MainComponent::~MainComponent()
 {
+    player.onRecordingChanged = nullptr;
     HVFile::registeredDelegate.store (nullptr);
     shutdownAudio();
     missingFile.reset();

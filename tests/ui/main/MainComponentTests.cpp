@@ -1,8 +1,11 @@
 #include "engine/EngineFlags.h"
+#include "support/KeptWarnings.h"
 #include "support/MainViewFixture.h"
 #include "ui/navbar/NavBarComponent.h"
 #include "ui/panels/MissingFileComponent.h"
 #include "ui/toolbar/ToolbarComponent.h"
+
+#include <fstream>
 
 namespace
 {
@@ -219,4 +222,33 @@ TEST_F (MainView, CueMarksBecomeTrimBarMarks)
     EXPECT_EQ (view.toolbar->trimmer.marks, (std::vector<double> { 0.0, 0.5 }));
     EXPECT_DOUBLE_EQ (view.toolbar->trimmer.getMinValue(), 0.0);
     EXPECT_DOUBLE_EQ (view.toolbar->trimmer.getMaxValue(), 1.0);
+}
+
+TEST_F (MainView, ARecordingChangedOnDiskIsOpenedAgainAsItIsNowWithAWarning)
+{
+    const auto fuma = writeRecording ("field.wav", "FuMa", 4, 48000.0, 10.0);
+    const auto binaural = writeRecording ("binaural.wav", "Binaural", 2);
+    MainComponent view;
+    addToLibrary (view, { fuma });
+    KeptWarnings warnings;
+    ASSERT_TRUE (view.toolbar->sphere.isVisible());
+
+    // rewritten in place (same inode) with another recording
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (binaural.loadFileAsData (bytes));
+    {
+        std::ofstream inPlace (fuma.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+        inPlace.write (static_cast<const char*> (bytes.getData()), (std::streamsize) bytes.getSize());
+    }
+
+    // a seek beyond what was read ahead reads the file again
+    view.player.setPosition (8.0);
+    dispatch (300);
+
+    ASSERT_EQ (warnings.titles.size(), 1);
+    EXPECT_EQ (warnings.titles[0], "Playback stopped");
+    EXPECT_EQ (view.player.getMediaInfo().format, codeOf (AmbiFormat::Binaural));
+    EXPECT_EQ (modeButtonsEnabled (view), (std::vector<bool> { false, true, false, false }));
+    EXPECT_FALSE (view.toolbar->sphere.isVisible());
+    EXPECT_FALSE (view.player.isPlaying());
 }
