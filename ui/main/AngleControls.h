@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-class ToolbarComponent;
-
 /** Which of the toolbar's angle controls show: none for a recording that is already decoded,
     the listening direction, or the left or the right virtual microphone. */
 enum class AngleControls
@@ -16,7 +14,3 @@ enum class AngleControls
 
 /** For an opened recording: format an AmbiFormat code, outputMode an OutputMode code. */
 AngleControls angleControlsFor (int32_t format, int outputMode, bool leftToggleOn);
-
-/** Shows and hides the controls of the state, then sends the visible angles on
-    (ToolbarComponent::updateRotation). */
-void applyAngleControls (ToolbarComponent& toolbar, AngleControls state);

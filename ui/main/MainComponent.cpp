@@ -206,7 +206,7 @@ void MainComponent::openSelectedEntry()
     toolbar->picture.setVisible (! soundField);
     toolbar->sphere.setVisible (soundField);
 
-    applyAngleControls (*toolbar, angleControlsFor (f, toolbar->outputMode, toolbar->leftToggle.getToggleState()));
+    toolbar->applyAngleControls (angleControlsFor (f, toolbar->outputMode, toolbar->leftToggle.getToggleState()));
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {
              &toolbar->horizontalValue, &toolbar->verticalValue, &toolbar->horizontalCaption,
@@ -253,7 +253,7 @@ void MainComponent::applyOutputMode()
     if (! isAmbisonicFormat (f))
     {
         toolbar->sphere.setVisible (false);
-        applyAngleControls (*toolbar, AngleControls::none);
+        toolbar->applyAngleControls (AngleControls::none);
         return;
     }
 
@@ -266,12 +266,12 @@ void MainComponent::applyOutputMode()
 
     if (mode != codeOf (OutputMode::CustomStereo))
     {
-        applyAngleControls (*toolbar, AngleControls::rotation);
+        toolbar->applyAngleControls (AngleControls::rotation);
         return;
     }
 
     sphere.setOrientation (0, 0, 0);
-    applyAngleControls (*toolbar, AngleControls::leftPair);
+    toolbar->applyAngleControls (AngleControls::leftPair);
 
     float leftElevation, leftAzimuth, rightElevation, rightAzimuth;
     {

@@ -6,7 +6,6 @@
 #include "app/look/TypefaceRule.h"
 #include "engine/AmbiFormat.h"
 #include "engine/EngineFlags.h"
-#include "ui/main/AngleControls.h"
 
 #include <algorithm>
 
@@ -274,8 +273,27 @@ void ToolbarComponent::toggleCorrection()
 
 void ToolbarComponent::showMicrophonePair (bool left)
 {
-    applyAngleControls (*this, left ? AngleControls::leftPair : AngleControls::rightPair);
+    applyAngleControls (left ? AngleControls::leftPair : AngleControls::rightPair);
     sphere.scene.setMarkerSide (left ? 0 : 1);
+}
+
+void ToolbarComponent::applyAngleControls (AngleControls state)
+{
+    const bool rotation = state == AngleControls::rotation;
+    const bool left = state == AngleControls::leftPair;
+    const bool right = state == AngleControls::rightPair;
+
+    for (auto* c : std::initializer_list<juce::Component*> { &horizontalSlider, &verticalSlider, &rollSlider,
+                                                             &rollBackground, &rollValue, &rollCaption })
+        c->setVisible (rotation);
+    leftAzimuthSlider.setVisible (left);
+    leftElevationSlider.setVisible (left);
+    rightAzimuthSlider.setVisible (right);
+    rightElevationSlider.setVisible (right);
+    leftToggle.setVisible (left || right);
+    rightToggle.setVisible (left || right);
+
+    updateRotation();
 }
 
 //==============================================================================

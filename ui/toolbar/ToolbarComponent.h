@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/player/IMediaPlayer.h"
+#include "ui/main/AngleControls.h"
 #include "ui/sphere/SphereComponent.h"
 #include "ui/widgets/KTImageButton.h"
 #include "ui/widgets/KTImageSlider.h"
@@ -28,6 +29,10 @@ public:
     /** Sends the visible angle controls' values to the player and the sphere view (degrees to
         the player, radians to the view) and shows them in the angle displays. */
     void updateRotation();
+
+    /** Shows and hides the angle controls of the state, then sends the visible angles on
+        (updateRotation). */
+    void applyAngleControls (AngleControls state);
 
     /** Sends the trim bar's marks and position to the player and shows them. */
     void applyTrimmer();
