@@ -1,5 +1,7 @@
 #include "ui/JuceExportDialogs.h"
 
+#include "engine/export/FileExporter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/export/FileExporter.h"
+#include "engine/player/AudioPlayer.h"
 
 #include <juce_core/juce_core.h>
 #include <optional>
