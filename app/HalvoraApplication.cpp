@@ -2,6 +2,7 @@
 
 #include "app/InstallPaths.h"
 #include "app/StartupSettings.h"
+#include "app/Translation.h"
 #include "app/VersionChecker.h"
 #include "engine/SettingsKeys.h"
 

@@ -34,11 +34,3 @@ juce::String settleLanguage (juce::PropertiesFile& userSettings)
     userSettings.setValue (settingsKeys.language, language);
     return language;
 }
-
-void applyTranslation (const juce::String& language, const juce::File& translationFile)
-{
-    if (language != "ja")
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-    else if (translationFile.existsAsFile())
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (translationFile, false));
-}

@@ -12,8 +12,3 @@ void storeDefaultLibraryPath (juce::PropertiesFile& userSettings);
 
 /** The stored "language", "en" when there is none, stored back; any other code stays as it is. */
 juce::String settleLanguage (juce::PropertiesFile& userSettings);
-
-/** Installs the translation in translationFile (keys case-sensitive) when language is "ja" and
-    the file exists; clears every translation for any other language; a missing file leaves
-    the translation as it was. */
-void applyTranslation (const juce::String& language, const juce::File& translationFile);

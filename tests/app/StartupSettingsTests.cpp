@@ -1,5 +1,6 @@
 #include "app/InstallPaths.h"
 #include "app/StartupSettings.h"
+#include "app/Translation.h"
 #include "engine/SettingsKeys.h"
 #include "support/StoredSetting.h"
 #include "support/TemporaryHome.h"

@@ -1,7 +1,7 @@
 #include "ui/panels/SettingsComponent.h"
 
 #include "app/InstallPaths.h"
-#include "app/StartupSettings.h"
+#include "app/Translation.h"
 #include "app/look/EmbeddedPicture.h"
 #include "app/look/TypefaceRule.h"
 #include "engine/SettingsKeys.h"
