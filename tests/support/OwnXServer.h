@@ -8,6 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace ownXServerDetail
+{
+inline bool running = false;
+}
+
 /** An Xvfb of this test process's own, so that no other test's window lies under the
     pointer that xdotool moves. DISPLAY points at it from the first call until the process
     ends (the server is stopped then). Call before anything of JUCE's GUI. */
@@ -76,7 +81,14 @@ inline bool startOwnXServer()
         }
     };
     static Server server;
+    ownXServerDetail::running = server.running;
     return server.running;
+}
+
+/** Whether this process draws on an Xvfb of its own (startOwnXServer succeeded). */
+inline bool hasOwnXServer()
+{
+    return ownXServerDetail::running;
 }
 
 /** Runs xdotool with the arguments on the display in DISPLAY and waits for it. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/OwnXServer.h"
 #include "support/StandaloneApplication.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,22 +15,29 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** Mouse events fed into a component's window through its peer, so they take JUCE's whole
+    road (MouseInputSource, enter/exit, hit-testing, click counting, dragging, menus) as events
+    from the X server do. On a display of the test's own (startOwnXServer) the X pointer is moved
+    along, since buttons ask the real pointer whether it is over them; on a shared display it
+    stays, so that no other test's window sees it move.
+
+    Timing: the events of one gesture come 20 ms apart, well inside the double-click interval
+    and JUCE's long-press time; every press comes a second after the event before it, so that
+    two clicks never count as a double click unless doubleClick asks for one. */
 class SimulatedMouse
 {
 public:
     /** Moves without buttons. */
-    void move (juce::Component& target, juce::Point<int> position)
+    void moveTo (juce::Component& target, juce::Point<int> position)
     {
-        send (target, position, juce::ModifierKeys());
+        send (target, target.localPointToGlobal (position), juce::ModifierKeys());
     }
 
-    /** Presses at position with the given button (left by default) and holds it. */
+    /** Moves to position, then presses the given button (left by default) and holds it. */
     void press (juce::Component& target, juce::Point<int> position,
                 juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
     {
-        move (target, position);
-        held = button;
-        send (target, position, held);
+        pressAfter (1000, target, position, button);
     }
 
     /** Moves with the held button, in small steps from the last position, as a hand would. */
@@ -39,8 +47,7 @@ public:
         const auto to = target.localPointToGlobal (position);
         for (int i = 1; i <= steps; ++i)
         {
-            const auto step = from + (to - from) * i / steps;
-            sendGlobal (target, step, held);
+            send (target, from + (to - from) * i / steps, held);
             pumpMessages (5);
         }
     }
@@ -48,7 +55,7 @@ public:
     void release (juce::Component& target, juce::Point<int> position)
     {
         held = {};
-        send (target, position, juce::ModifierKeys());
+        send (target, target.localPointToGlobal (position), juce::ModifierKeys());
     }
 
     void click (juce::Component& target, juce::Point<int> position,
@@ -58,22 +65,41 @@ public:
         release (target, position);
     }
 
-private:
-    void send (juce::Component& target, juce::Point<int> position, juce::ModifierKeys buttons)
+    /** Two left clicks soon enough after each other to count as a double click. */
+    void doubleClick (juce::Component& target, juce::Point<int> position)
     {
-        sendGlobal (target, target.localPointToGlobal (position), buttons);
+        click (target, position);
+        pressAfter (0, target, position, juce::ModifierKeys::leftButtonModifier);
+        release (target, position);
     }
 
-    void sendGlobal (juce::Component& target, juce::Point<int> screenPosition,
-                     juce::ModifierKeys buttons)
+    /** Moves the pointer out of target's window. */
+    void leave (juce::Component& target)
+    {
+        auto* window = target.getTopLevelComponent();
+        send (*window, window->localPointToGlobal (juce::Point<int> (-50, -50)), juce::ModifierKeys());
+    }
+
+private:
+    void pressAfter (int milliseconds, juce::Component& target, juce::Point<int> position,
+                     juce::ModifierKeys button)
+    {
+        moveTo (target, position);
+        time += milliseconds;
+        held = button;
+        send (target, target.localPointToGlobal (position), held);
+    }
+
+    void send (juce::Component& target, juce::Point<int> screenPosition, juce::ModifierKeys buttons)
     {
         auto* peer = target.getPeer();
         jassert (peer != nullptr);  // the target must be showing on the desktop
         last = screenPosition;
+        if (hasOwnXServer())
+            juce::Desktop::setMousePosition (screenPosition);
         juce::ModifierKeys::currentModifiers =
             juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons.getRawFlags());
-        // well apart in time, so that no two presses count as a double click
-        time += 1000;
+        time += 20;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
                                 peer->globalToLocal (screenPosition.toFloat()),
                                 juce::ModifierKeys::currentModifiers,

@@ -1,7 +1,8 @@
 #include "support/JackCaptureClient.h"
 #include "support/MainViewFixture.h"
 #include "support/MenuItemsLookAndFeel.h"
-#include "support/SimulatedMouse.h"
+#include "support/OnDesktop.h"
+#include "support/SimulatedInput.h"
 #include "ui/navbar/NavBarComponent.h"
 
 #include <jack/jack.h>
@@ -169,7 +170,7 @@ TEST_F (JackDeviceRecovery, TheMenuListsTheDevicesThereAreNowAndChoosingOneOpens
 
     const auto menuItems = [&]
     {
-        SimulatedMouse mouse (view);
+        SimulatedMouse mouse;
         mouse.click (button, { 120, 20 });
         MainViewFixture::dispatch();
         lookAndFeel.items.clear();

@@ -1,5 +1,6 @@
 #include "support/MenuItemsLookAndFeel.h"
-#include "support/SimulatedMouse.h"
+#include "support/OnDesktop.h"
+#include "support/SimulatedInput.h"
 #include "ui/navbar/NavBarComponent.h"
 #include "ui/navbar/OutputDeviceType.h"
 
@@ -99,7 +100,7 @@ TEST_F (JackOutputMenu, ChoosingAnItemSwitchesTheOutputDeviceAndTheButtonText)
         ASSERT_EQ (names.size(), 3) << names.joinIntoString (", ");
         EXPECT_TRUE (names.contains ("system") && names.contains ("halvora-outputs-a") && names.contains ("halvora-outputs-b"));
 
-        SimulatedMouse mouse (bar);
+        SimulatedMouse mouse;
         mouse.click (deviceButton, { 120, 20 });
         runMessages();
         auto* menu = openMenuWindow (bar);

@@ -1,5 +1,6 @@
 #include "support/ChangeCounter.h"
-#include "support/SimulatedMouse.h"
+#include "support/OnDesktop.h"
+#include "support/SimulatedInput.h"
 #include "ui/navbar/NavBarComponent.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST_F (NavBarTest, ClickingAModeButtonSwitchesTheRadioGroupAndSendsOneMessage)
     runMessages();
     ChangeCounter listener;
     bar.addChangeListener (&listener);
-    SimulatedMouse mouse (bar);
+    SimulatedMouse mouse;
 
     struct Case { KTImageButton& button; int mode; };
     const Case cases[] = { { bar.surroundButton, 2 }, { bar.binauralButton, 1 }, { bar.customStereoButton, 3 }, { bar.stereoButton, 0 } };

@@ -1,4 +1,5 @@
-#include "support/SimulatedMouse.h"
+#include "support/OnDesktop.h"
+#include "support/SimulatedInput.h"
 #include "ui/widgets/KTImageButton.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,7 @@ TEST_F (ImageButtonTest, RealMouseShowsOverAndPressedPictures)
     window.addAndMakeVisible (button);
     button.setBounds (50, 50, 100, 100);
     OnDesktop onDesktop (window);
-    SimulatedMouse mouse (window);
+    SimulatedMouse mouse;
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
 
@@ -167,7 +168,7 @@ TEST_F (ImageButtonTest, RealMouseShowsOverAndPressedPictures)
     mouse.release (button, { 50, 50 });
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (centre(), overColour);
-    mouse.leave();
+    mouse.leave (button);
     EXPECT_EQ (centre(), normalColour);
 }
 
@@ -178,7 +179,7 @@ TEST_F (ImageButtonTest, DoubleClickGoesToTheParentWithPositionsRelativeToTheBut
     parent.addAndMakeVisible (button);
     button.setBounds (50, 50, 100, 100);
     OnDesktop onDesktop (parent);
-    SimulatedMouse mouse (parent);
+    SimulatedMouse mouse;
 
     mouse.doubleClick (button, { 30, 40 });
     EXPECT_EQ (parent.count, 1);

@@ -1,4 +1,5 @@
-#include "support/SimulatedMouse.h"
+#include "support/OnDesktop.h"
+#include "support/SimulatedInput.h"
 #include "ui/widgets/KTImageSlider.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST_F (ImageSliderTest, DoubleClickReturnsToZero)
         window.setSize (300, 300);
         window.addAndMakeVisible (slider);
         OnDesktop onDesktop (window);
-        SimulatedMouse mouse (window);
+        SimulatedMouse mouse;
 
         mouse.doubleClick (slider, slider.getLocalBounds().getCentre());
         EXPECT_EQ (slider.getValue(), 0.0) << style;

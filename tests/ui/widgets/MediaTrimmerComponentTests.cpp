@@ -1,4 +1,5 @@
-#include "support/SimulatedMouse.h"
+#include "support/OnDesktop.h"
+#include "support/SimulatedInput.h"
 #include "ui/widgets/MediaTrimmerComponent.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ TEST_F (TrimBarTest, DraggingTheEndHandleMovesTheEndMark)
     window.addAndMakeVisible (bar);
     bar.setTopLeftPosition (10, 10);
     OnDesktop onDesktop (window);
-    SimulatedMouse mouse (window);
+    SimulatedMouse mouse;
     int dragEnds = 0;
     bar.onDragEnd = [&] { ++dragEnds; };
 
@@ -136,7 +137,7 @@ TEST_F (TrimBarTest, DraggingTheEndHandleMovesTheEndMark)
     const int endX = 20 + (int) (0.75 * bar.getWidth() - 0.75 * 40) + 1;
     mouse.moveTo (bar, { endX, 12 });
     mouse.press (bar, { endX, 12 });
-    mouse.press (bar, { endX + 30, 12 });
+    mouse.dragTo (bar, { endX + 30, 12 }, 1);
     mouse.release (bar, { endX + 30, 12 });
     EXPECT_GT (bar.getMaxValue(), 0.8);
     EXPECT_DOUBLE_EQ (bar.getMinValue(), 0.25);

@@ -5,57 +5,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Mouse events fed into a component's window through its peer, so they take JUCE's whole
-    road (MouseInputSource, enter/exit, click counting) as events from the X server do; the X
-    pointer is moved along, since buttons ask the real pointer whether it is over them.
-    The component must be on the desktop, on the test's own display (hold an OwnDisplay
-    before JUCE's GUI set-up), so that moving the pointer disturbs no other test. */
-class SimulatedMouse
-{
-public:
-    explicit SimulatedMouse (juce::Component& onDesktop) : window (onDesktop) {}
-
-    void moveTo (juce::Component& target, juce::Point<int> local) { send (target, local, {}); }
-
-    void press (juce::Component& target, juce::Point<int> local)
-    {
-        send (target, local, juce::ModifierKeys::leftButtonModifier);
-    }
-
-    void release (juce::Component& target, juce::Point<int> local) { send (target, local, {}); }
-
-    void click (juce::Component& target, juce::Point<int> local)
-    {
-        moveTo (target, local);
-        press (target, local);
-        release (target, local);
-    }
-
-    void doubleClick (juce::Component& target, juce::Point<int> local)
-    {
-        click (target, local);
-        click (target, local);
-    }
-
-    /** Moves the pointer out of the window. */
-    void leave() { send (window, { -50, -50 }, {}); }
-
-private:
-    void send (juce::Component& target, juce::Point<int> local, juce::ModifierKeys buttons)
-    {
-        auto* peer = window.getPeer();
-        jassert (peer != nullptr);
-        const auto inWindow = window.getLocalPoint (&target, local).toFloat();
-        juce::Desktop::setMousePosition (target.localPointToGlobal (local));
-        time += 20; // well inside the double-click interval
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttons,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-    }
-
-    juce::Component& window;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
-
 /** An Xvfb of the test process's own, with the window-manager atoms JUCE's windows need.
     Hold it before juce::ScopedJuceInitialiser_GUI. */
 struct OwnDisplay
