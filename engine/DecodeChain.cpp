@@ -28,29 +28,29 @@ void ambiXToFuMa (float* block, int numFrames) noexcept
 }
 }
 
-bool prepareSoundField (int32_t format, int32_t micPosition, float* block, bool useCorrectionFilter,
-                        int numFrames, int outputMode)
+bool toFuMa (int32_t format, int32_t micPosition, float* block, int numFrames)
 {
     switch (format)
     {
         case codeOf (AmbiFormat::FuMa):
-            break;
+            return true;
         case codeOf (AmbiFormat::AmbiX):
             ambiXToFuMa (block, numFrames);
-            break;
+            return true;
         case codeOf (AmbiFormat::AmbisonicsA):
             convertAFormatToBFormat (block, block, micPosition, numFrames);
-            break;
+            return true;
         default:
             return false;
     }
+}
 
+void correctAndRotate (float* block, bool useCorrectionFilter, int numFrames, int outputMode)
+{
     applyCorrectionFilter (block, block, useCorrectionFilter, numFrames);
 
     if (outputMode != codeOf (OutputMode::CustomStereo))
         rotateBFormat (block, block, numFrames);
-
-    return true;
 }
 
 int decodeSoundField (const float* block, float* out, int numFrames, int outputMode)
@@ -73,8 +73,9 @@ int decodeAmbisonicBlock (int32_t format, int32_t micPosition, const float* in, 
     float work[blockFrames * 4];
     std::copy_n (in, blockFrames * 4, work);
 
-    if (! prepareSoundField (format, micPosition, work, useCorrectionFilter, numFrames, outputMode))
+    if (! toFuMa (format, micPosition, work, numFrames))
         return 0;
 
+    correctAndRotate (work, useCorrectionFilter, numFrames, outputMode);
     return decodeSoundField (work, out, numFrames, outputMode);
 }

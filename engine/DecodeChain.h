@@ -13,14 +13,20 @@
 int decodeAmbisonicBlock (int32_t format, int32_t micPosition, const float* in, float* out,
                           bool useCorrectionFilter, int numFrames, int outputMode);
 
-/** The chain's first half, in place: block (numFrames, 1 to 64, frames of 4 floats) brought to
-    FuMa from format, corrected when useCorrectionFilter says so, and rotated unless outputMode
-    is CustomStereo. False, with block unchanged, for a format other than FuMa, AmbiX and
-    A-format. Advances the correction histories and the rotation ramp only. */
-bool prepareSoundField (int32_t format, int32_t micPosition, float* block, bool useCorrectionFilter,
-                        int numFrames, int outputMode);
+/** The chain in three steps that callers may run apart (on other threads, or over longer
+    runs than a block for the first), each advancing only its own part of the kernels' state.
+    Run one after the other over a block they give decodeAmbisonicBlock's results bit for bit.
 
-/** The chain's second half: the output decoder of outputMode from block (numFrames frames of 4
-    floats, as prepareSoundField leaves them) into out (frames of 6 floats). Returns the
-    channels written, as decodeAmbisonicBlock does. Advances the decoders' states only. */
+    toFuMa: block (numFrames frames of 4 floats) brought to FuMa from format, in place; it has
+    no state. False, with block unchanged, for a format other than FuMa, AmbiX and A-format. */
+bool toFuMa (int32_t format, int32_t micPosition, float* block, int numFrames);
+
+/** The correction filter when useCorrectionFilter says so, then the rotation unless outputMode
+    is CustomStereo, in place over numFrames (1 to 64) FuMa frames. Advances the correction
+    histories and the rotation ramp. */
+void correctAndRotate (float* block, bool useCorrectionFilter, int numFrames, int outputMode);
+
+/** The output decoder of outputMode from block (numFrames frames of 4 floats, as
+    correctAndRotate leaves them) into out (frames of 6 floats). Returns the channels written,
+    as decodeAmbisonicBlock does. Advances the decoders' states only. */
 int decodeSoundField (const float* block, float* out, int numFrames, int outputMode);

@@ -102,8 +102,9 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
     ChunkPipeline pipeline ({ packedIn ? 0 : 6, 4, 4, packedOut ? 0 : 4,
                               packedIn ? packedReader->frameBytes() : 0, packedOut ? 12 : 0 });
 
-    // Only the convert stage touches the correction filter; the other two take the conversion
-    // of the samples and the clearing of its blocks off its thread.
+    // Only the middle stage touches the correction filter; read and write take the conversion
+    // of the samples, the clearing of its blocks and the stateless conversion to the target's
+    // frames off its thread.
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
         if (packedIn)
@@ -111,23 +112,27 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
             packedReader->read (chunk.position, chunk.numFrames, chunk.packedInput.data());
             stopReadingIfChanged (file);
             unpackForKernels (chunk, packedReader->frameBytes(), first, 4);
-            return;
         }
-        reader.read (&chunk.input, 0, chunk.numFrames, chunk.position, true, true);
-        stopReadingIfChanged (file);
-        interleaveForKernels (chunk, first, 4);
+        else
+        {
+            reader.read (&chunk.input, 0, chunk.numFrames, chunk.position, true, true);
+            stopReadingIfChanged (file);
+            interleaveForKernels (chunk, first, 4);
+        }
+
+        for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
+            convertBlockToBFormat (file.info.format, file.info.micPosition, codeOf (target),
+                                   chunk.inputFrames.data() + 4 * pos, chunk.outputFrames.data() + 4 * pos,
+                                   std::min (blockFrames, chunk.numFrames - pos));
     };
 
-    auto convertChunk = [&] (ChunkPipeline::Chunk& chunk)
+    auto correctChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
+        // slot 0 is W in both conventions; the three others share one filter
         for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
         {
-            const int n = std::min (blockFrames, chunk.numFrames - pos);
-            float* out = chunk.outputFrames.data() + 4 * pos;
-            convertBlockToBFormat (file.info.format, file.info.micPosition, codeOf (target),
-                                   chunk.inputFrames.data() + 4 * pos, out, n);
-            // slot 0 is W in both conventions; the three others share one filter
-            applyCorrectionFilter (out, out, correction, n);
+            float* block = chunk.outputFrames.data() + 4 * pos;
+            applyCorrectionFilter (block, block, correction, std::min (blockFrames, chunk.numFrames - pos));
         }
     };
 
@@ -142,7 +147,7 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
         return wav.write (chunk.output, chunk.numFrames);
     };
 
-    const bool ran = pipeline.run (length, readChunk, convertChunk, writeChunk);
+    const bool ran = pipeline.run (length, readChunk, correctChunk, writeChunk);
 
     // also what stopped the read stage
     if (file.changedSinceOpened())

@@ -131,9 +131,9 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
                               packedOut ? 0 : numChannels, packedIn ? packedReader->frameBytes() : 0,
                               packedOut ? 3 * numChannels : 0 });
 
-    // The kernels' work is split in two stages, each the only user of its part of their state:
-    // conversion, correction and rotation, then the output decoder. Read and write take the
-    // conversion of the samples off them.
+    // The kernels' work is split in stages, each the only user of its part of their state:
+    // correction and rotation, then the output decoder. Read and write take the conversion of
+    // the samples off them, and read the stateless conversion to FuMa too.
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
         const auto position = range.start + chunk.position;
@@ -142,19 +142,23 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
             packedReader->read (position, chunk.numFrames, chunk.packedInput.data());
             stopReadingIfChanged (file);
             unpackForKernels (chunk, packedReader->frameBytes(), first, 0);
-            return;
         }
-        reader.read (&chunk.input, 0, chunk.numFrames, position, true, true);
-        stopReadingIfChanged (file);
-        if (ambisonic)
+        else
+        {
+            reader.read (&chunk.input, 0, chunk.numFrames, position, true, true);
+            stopReadingIfChanged (file);
+            if (! ambisonic)
+                return;
             interleaveForKernels (chunk, first, 0);
+        }
+        toFuMa (format, micPosition, chunk.inputFrames.data(), chunk.numFrames);
     };
 
-    auto prepareChunk = [&] (ChunkPipeline::Chunk& chunk)
+    auto correctChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
         for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
-            prepareSoundField (format, micPosition, chunk.inputFrames.data() + 4 * pos, correctionFilter,
-                               std::min (blockFrames, chunk.numFrames - pos), mode);
+            correctAndRotate (chunk.inputFrames.data() + 4 * pos, correctionFilter,
+                              std::min (blockFrames, chunk.numFrames - pos), mode);
     };
 
     auto decodeChunk = [&] (ChunkPipeline::Chunk& chunk)
@@ -167,11 +171,9 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     // binaural, the costliest decoder, runs its four filters on two threads, two each
     auto binauralStage = [&] (void (*half) (const float*, float*, int))
     {
-        return [&, half] (ChunkPipeline::Chunk& chunk)
+        return [half] (ChunkPipeline::Chunk& chunk)
         {
-            for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
-                half (chunk.inputFrames.data() + 4 * pos, chunk.outputFrames.data() + 6 * pos,
-                      std::min (blockFrames, chunk.numFrames - pos));
+            half (chunk.inputFrames.data(), chunk.outputFrames.data(), chunk.numFrames);
         };
     };
 
@@ -200,9 +202,9 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     if (! ambisonic)
         stages = { copyChunk };
     else if (mode == codeOf (OutputMode::Binaural))
-        stages = { prepareChunk, binauralStage (renderBinauralFirstHalf), binauralStage (renderBinauralSecondHalf) };
+        stages = { correctChunk, binauralStage (renderBinauralFirstHalf), binauralStage (renderBinauralSecondHalf) };
     else
-        stages = { prepareChunk, decodeChunk };
+        stages = { correctChunk, decodeChunk };
 
     const bool ran = pipeline.run (length, readChunk, std::move (stages), writeChunk);
 

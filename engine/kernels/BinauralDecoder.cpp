@@ -23,79 +23,89 @@ int countTapsInUse (const float* coefficients) noexcept
     return used;
 }
 
-void filterChannel (int k, const float* in, float* filtered, int numFrames) noexcept
-{
-    float signal[firSignalSize<taps>];
-    auto& channel = binauralFilters.channels[k];
-    loadFirSignal<taps> (channel.history, in + k, 4, numFrames, signal);
-    firBlock (channel.coefficients, signal, binauralFilters.tapsInUse[k], filtered, numFrames);
-    storeFirHistory<taps> (signal, channel.history);
-}
-
-void mix (const float* w, const float* x, int stride, const float (&filtered)[4][firBlockFrames], float* out,
-          int numFrames) noexcept
+void mix (const float (&filtered)[4][firBlockFrames], float* out, int numFrames) noexcept
 {
     for (int n = 0; n < numFrames; ++n)
     {
-        const float wn = w[stride * n], xn = x[stride * n], y = filtered[2][n], z = filtered[3][n];
-        out[6 * n] = ((wn + xn) + y + z) * outputGain;
-        out[6 * n + 1] = ((wn + xn) - y + z) * outputGain;
+        const float w = filtered[0][n], x = filtered[1][n], y = filtered[2][n], z = filtered[3][n];
+        out[6 * n] = ((w + x) + y + z) * outputGain;
+        out[6 * n + 1] = ((w + x) - y + z) * outputGain;
     }
 }
 
 void renderChunk (const float* in, float* out, int numFrames) noexcept
 {
+    float signal[firSignalSize<taps>];
     float filtered[4][firBlockFrames];
 
     for (int k = 0; k < 4; ++k)
-        filterChannel (k, in, filtered[k], numFrames);
-
-    mix (filtered[0], filtered[1], 1, filtered, out, numFrames);
-}
-
-void renderFirstHalf (const float* in, float* out, int numFrames) noexcept
-{
-    float filtered[2][firBlockFrames];
-
-    for (int k = 0; k < 2; ++k)
     {
-        filterChannel (k, in, filtered[k], numFrames);
-        for (int n = 0; n < numFrames; ++n)
-            out[6 * n + 2 + k] = filtered[k][n];
+        auto& channel = binauralFilters.channels[k];
+        loadFirSignal<taps> (channel.history, in + k, 4, numFrames, signal);
+        firBlock (channel.coefficients, signal, binauralFilters.tapsInUse[k], filtered[k], numFrames);
+        storeFirHistory<taps> (signal, channel.history);
     }
+
+    mix (filtered, out, numFrames);
 }
 
-void renderSecondHalf (const float* in, float* out, int numFrames) noexcept
+// Frames of one history load in the halves: the history is copied in and out once per run,
+// not once per block. Each block reads its inputs from the run's signal; only the last block
+// of a run, whose newest input is the run's, needs the zeros before it.
+constexpr int runFrames = 1024;
+
+/** Channel k of numFrames frames of in through its filter into filtered[stride * n]. */
+void filterRun (int k, const float* in, float* filtered, int stride, int numFrames) noexcept
 {
-    float filtered[4][firBlockFrames];
+    float signal[firSignalPad + runFrames + taps - 1];
+    float y[firBlockFrames];
+    auto& channel = binauralFilters.channels[k];
 
-    for (int k = 2; k < 4; ++k)
-        filterChannel (k, in, filtered[k], numFrames);
+    for (int start = 0; start < numFrames; start += runFrames)
+    {
+        const int count = std::min (runFrames, numFrames - start);
+        loadFirSignal<taps> (channel.history, in + 4 * start + k, 4, count, signal);
 
-    mix (out + 2, out + 3, 6, filtered, out, numFrames);
-}
+        for (int b = 0; b < count; b += firBlockFrames)
+        {
+            const int n = std::min (firBlockFrames, count - b);
+            firBlock (channel.coefficients, signal + (count - b - n), binauralFilters.tapsInUse[k], y, n);
+            for (int i = 0; i < n; ++i)
+                filtered[stride * (start + b + i)] = y[i];
+        }
 
-template <typename Chunk>
-void inChunks (const float* in, float* out, int numFrames, Chunk chunk) noexcept
-{
-    for (int start = 0; start < numFrames; start += firBlockFrames)
-        chunk (in + 4 * start, out + 6 * start, std::min (firBlockFrames, numFrames - start));
+        storeFirHistory<taps> (signal, channel.history);
+    }
 }
 }
 
 void renderBinaural (const float* in, float* out, int numFrames)
 {
-    inChunks (in, out, numFrames, renderChunk);
+    for (int start = 0; start < numFrames; start += firBlockFrames)
+    {
+        const int count = std::min (firBlockFrames, numFrames - start);
+        renderChunk (in + 4 * start, out + 6 * start, count);
+    }
 }
 
 void renderBinauralFirstHalf (const float* in, float* out, int numFrames)
 {
-    inChunks (in, out, numFrames, renderFirstHalf);
+    filterRun (0, in, out + 2, 6, numFrames);
+    filterRun (1, in, out + 3, 6, numFrames);
 }
 
 void renderBinauralSecondHalf (const float* in, float* out, int numFrames)
 {
-    inChunks (in, out, numFrames, renderSecondHalf);
+    filterRun (2, in, out + 4, 6, numFrames);
+    filterRun (3, in, out + 5, 6, numFrames);
+
+    for (int n = 0; n < numFrames; ++n)
+    {
+        const float* f = out + 6 * n;
+        const float w = f[2], x = f[3], y = f[4], z = f[5];
+        out[6 * n] = ((w + x) + y + z) * outputGain;
+        out[6 * n + 1] = ((w + x) - y + z) * outputGain;
+    }
 }
 
 void setBinauralFilterCoefficients (int channel, const float* coefficients)

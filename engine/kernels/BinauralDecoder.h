@@ -16,9 +16,10 @@ extern BinauralFilterState binauralFilters;
     four-float FuMa frames through the four filters. numFrames <= 0 does nothing. */
 void renderBinaural (const float* in, float* out, int numFrames);
 
-/** renderBinaural in two steps for two threads, each advancing two of the four filters:
-    the first filters W and X into channels 2 and 3 of out's frames, the second filters Y and Z
-    and writes channels 0 and 1 from all four. Run in that order over the same frames they give
+/** renderBinaural in two steps for two threads, each advancing two of the four filters, over
+    any number of frames (a long run costs less per frame than blocks do): the first filters W
+    and X into channels 2 and 3 of out's frames, the second filters Y and Z into channels 4 and
+    5 and writes channels 0 and 1 from all four. Run in that order over the same frames they give
     renderBinaural's results bit for bit. */
 void renderBinauralFirstHalf (const float* in, float* out, int numFrames);
 void renderBinauralSecondHalf (const float* in, float* out, int numFrames);

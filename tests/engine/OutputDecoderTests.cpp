@@ -249,12 +249,14 @@ TEST (OutputDecoderStreaming, MatchesReferenceOverLongRandomSignals)
 
 TEST (BinauralDecoder, TwoHalvesOnTheirOwnGiveRenderBinaural)
 {
-    // each half owns two filters, so all of the first half may run before the second
+    // each half owns two filters, so all of the first half may run before the second; the
+    // halves take runs longer than a block too (and than the runs they load their history for)
     const int total = 5000;
     const auto in = reference::randomSignal (4 * total, 72);
     for (const bool synthetic : { true, false })
+        for (const bool longRuns : { false, true })
     {
-        SCOPED_TRACE (synthetic ? "synthetic" : "48 kHz row");
+        SCOPED_TRACE (testing::Message() << (synthetic ? "synthetic" : "48 kHz row") << (longRuns ? ", long runs" : ""));
         loadBinauralFilters (1);
         if (synthetic)
             loadSyntheticBinauralFilters (81);
@@ -263,15 +265,16 @@ TEST (BinauralDecoder, TwoHalvesOnTheirOwnGiveRenderBinaural)
         std::mt19937 sizes (73);
         for (int start = 0; start < total; start += blocks.back())
             blocks.push_back (std::min (total - start, (int) (sizes() % 64) + 1));
+        const std::vector<int> runs = longRuns ? std::vector<int> { 3000, 1, 1999 } : blocks;
 
         int start = 0;
-        for (int count : blocks)
+        for (int count : runs)
         {
             renderBinauralFirstHalf (in.data() + 4 * start, halves.data() + 6 * start, count);
             start += count;
         }
         start = 0;
-        for (int count : blocks)
+        for (int count : runs)
         {
             renderBinauralSecondHalf (in.data() + 4 * start, halves.data() + 6 * start, count);
             start += count;
