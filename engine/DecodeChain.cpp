@@ -45,10 +45,8 @@ bool toFuMa (int32_t format, int32_t micPosition, float* block, int numFrames)
     }
 }
 
-void correctAndRotate (float* block, bool useCorrectionFilter, int numFrames, int outputMode)
+void rotateUnlessCustomStereo (float* block, int numFrames, int outputMode)
 {
-    applyCorrectionFilter (block, block, useCorrectionFilter, numFrames);
-
     if (outputMode != codeOf (OutputMode::CustomStereo))
         rotateBFormat (block, block, numFrames);
 }
@@ -76,6 +74,7 @@ int decodeAmbisonicBlock (int32_t format, int32_t micPosition, const float* in, 
     if (! toFuMa (format, micPosition, work, numFrames))
         return 0;
 
-    correctAndRotate (work, useCorrectionFilter, numFrames, outputMode);
+    applyCorrectionFilter (work, work, useCorrectionFilter, numFrames);
+    rotateUnlessCustomStereo (work, numFrames, outputMode);
     return decodeSoundField (work, out, numFrames, outputMode);
 }

@@ -13,7 +13,7 @@
 int decodeAmbisonicBlock (int32_t format, int32_t micPosition, const float* in, float* out,
                           bool useCorrectionFilter, int numFrames, int outputMode);
 
-/** The chain in three steps that callers may run apart (on other threads, or over longer
+/** The chain in four steps that callers may run apart (on other threads, or over longer
     runs than a block for the first), each advancing only its own part of the kernels' state.
     Run one after the other over a block they give decodeAmbisonicBlock's results bit for bit.
 
@@ -21,12 +21,12 @@ int decodeAmbisonicBlock (int32_t format, int32_t micPosition, const float* in, 
     no state. False, with block unchanged, for a format other than FuMa, AmbiX and A-format. */
 bool toFuMa (int32_t format, int32_t micPosition, float* block, int numFrames);
 
-/** The correction filter when useCorrectionFilter says so, then the rotation unless outputMode
-    is CustomStereo, in place over numFrames (1 to 64) FuMa frames. Advances the correction
-    histories and the rotation ramp. */
-void correctAndRotate (float* block, bool useCorrectionFilter, int numFrames, int outputMode);
+/** After toFuMa the chain runs applyCorrectionFilter in place, enabled by the correction flag,
+    and then this: the rotation unless outputMode is CustomStereo, in place over numFrames
+    (1 to 64) FuMa frames. Advances the rotation ramp only. */
+void rotateUnlessCustomStereo (float* block, int numFrames, int outputMode);
 
-/** The output decoder of outputMode from block (numFrames frames of 4 floats, as
-    correctAndRotate leaves them) into out (frames of 6 floats). Returns the channels written,
-    as decodeAmbisonicBlock does. Advances the decoders' states only. */
+/** The output decoder of outputMode from block (numFrames frames of 4 floats, as the rotation
+    leaves them) into out (frames of 6 floats). Returns the channels written, as
+    decodeAmbisonicBlock does. Advances the decoders' states only. */
 int decodeSoundField (const float* block, float* out, int numFrames, int outputMode);

@@ -9,6 +9,7 @@
 #include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
 #include "engine/kernels/BinauralDecoder.h"
+#include "engine/kernels/CorrectionFilter.h"
 #include "engine/kernels/Int24Frames.h"
 
 #include <algorithm>
@@ -132,8 +133,9 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
                               packedOut ? 3 * numChannels : 0 });
 
     // The kernels' work is split in stages, each the only user of its part of their state:
-    // correction and rotation, then the output decoder. Read and write take the conversion of
-    // the samples off them, and read the stateless conversion to FuMa too.
+    // the correction, then rotation and output decoder (binaural: correction and rotation, then
+    // the decoder's two halves). Read and write take the conversion of the samples off them,
+    // and read the stateless conversion to FuMa too.
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
         const auto position = range.start + chunk.position;
@@ -154,18 +156,40 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
         toFuMa (format, micPosition, chunk.inputFrames.data(), chunk.numFrames);
     };
 
-    auto correctChunk = [&] (ChunkPipeline::Chunk& chunk)
+    auto inBlocks = [] (ChunkPipeline::Chunk& chunk, auto step)
     {
         for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
-            correctAndRotate (chunk.inputFrames.data() + 4 * pos, correctionFilter,
-                              std::min (blockFrames, chunk.numFrames - pos), mode);
+            step (pos, std::min (blockFrames, chunk.numFrames - pos));
     };
 
-    auto decodeChunk = [&] (ChunkPipeline::Chunk& chunk)
+    auto correct = [&] (ChunkPipeline::Chunk& chunk, int pos, int n)
     {
-        for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
-            decodeSoundField (chunk.inputFrames.data() + 4 * pos, chunk.outputFrames.data() + 6 * pos,
-                              std::min (blockFrames, chunk.numFrames - pos), mode);
+        float* block = chunk.inputFrames.data() + 4 * pos;
+        applyCorrectionFilter (block, block, correctionFilter, n);
+    };
+
+    auto rotate = [&] (ChunkPipeline::Chunk& chunk, int pos, int n)
+    {
+        rotateUnlessCustomStereo (chunk.inputFrames.data() + 4 * pos, n, mode);
+    };
+
+    auto correctChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        inBlocks (chunk, [&] (int pos, int n) { correct (chunk, pos, n); });
+    };
+
+    auto correctAndRotateChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        inBlocks (chunk, [&] (int pos, int n) { correct (chunk, pos, n); rotate (chunk, pos, n); });
+    };
+
+    auto rotateAndDecodeChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        inBlocks (chunk, [&] (int pos, int n)
+        {
+            rotate (chunk, pos, n);
+            decodeSoundField (chunk.inputFrames.data() + 4 * pos, chunk.outputFrames.data() + 6 * pos, n, mode);
+        });
     };
 
     // binaural, the costliest decoder, runs its four filters on two threads, two each
@@ -202,9 +226,9 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     if (! ambisonic)
         stages = { copyChunk };
     else if (mode == codeOf (OutputMode::Binaural))
-        stages = { correctChunk, binauralStage (renderBinauralFirstHalf), binauralStage (renderBinauralSecondHalf) };
+        stages = { correctAndRotateChunk, binauralStage (renderBinauralFirstHalf), binauralStage (renderBinauralSecondHalf) };
     else
-        stages = { correctChunk, decodeChunk };
+        stages = { correctChunk, rotateAndDecodeChunk };
 
     const bool ran = pipeline.run (length, readChunk, std::move (stages), writeChunk);
 
