@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-/** Answers the file dialogs from a queue; an empty answer is Cancel. */
+/** Answers the file dialogs from a queue (an empty answer is Cancel) and keeps the warnings. */
 struct AnsweringDialogs : LibraryFileDialogs
 {
     juce::Array<juce::File> chooseFilesToOpen (const juce::String&, const juce::String&) override
@@ -29,11 +29,17 @@ struct AnsweringDialogs : LibraryFileDialogs
         return fileToSave;
     }
 
+    void showWarning (const juce::String& title, const juce::String& message) override
+    {
+        warnings.add (title + ": " + message);
+    }
+
     std::deque<juce::Array<juce::File>> filesToOpen;
     std::optional<juce::File> fileToSave;
     juce::Array<juce::File> proposedFiles;
     std::function<void()> whileSaveDialogIsOpen;
     int openDialogs = 0;
+    juce::StringArray warnings;
 };
 
 /** Gives the list a fresh set of answering dialogs; the list owns them. */

@@ -10,6 +10,7 @@
 #include "ui/main/AppCommandID.h"
 
 #include <exception>
+#include <utility>
 
 namespace
 {
@@ -258,7 +259,13 @@ void AmbiFileBrowserComponent::addAsset (
 
 void AmbiFileBrowserComponent::saveLibrary()
 {
-    storage.save (library);
+    const auto saved = storage.save (library);
+    if (saved.wasOk())
+        saveFailureShown = false;
+    else if (! std::exchange (saveFailureShown, true))
+        dialogs->showWarning (TRANS ("Library"),
+                              TRANS ("The library could not be saved:") + "\n" + saved.getErrorMessage() + "\n\n"
+                                  + TRANS ("The list stays as you see it, and the next change tries to save it again."));
 }
 
 //==============================================================================

@@ -57,8 +57,9 @@ public:
     void addAsset (const juce::String& path, const juce::String& filename,
                    const juce::String& format);
 
-    /** Rewrites the library file in the library folder as the setting names it now; a failed
-        save is silent and leaves the previous file as it was. */
+    /** Rewrites the library file in the library folder as the setting names it now. A failed save
+        leaves the previous file as it was and the list as it is; the first of a run of failures
+        says why in a warning, and the next change tries again. */
     void saveLibrary();
 
     /** Converts the selected A-format, FuMa or AmbiX recording to a four-channel B-format file
@@ -93,6 +94,7 @@ private:
     int insertionRowFor (juce::Point<int> position) const;
 
     std::unique_ptr<LibraryFileDialogs> dialogs;
+    bool saveFailureShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmbiFileBrowserComponent)
 };

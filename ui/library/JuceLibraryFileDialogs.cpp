@@ -26,6 +26,11 @@ std::optional<juce::File> JuceLibraryFileDialogs::chooseFileToSave (
     return chooser.getResult();
 }
 
+void JuceLibraryFileDialogs::showWarning (const juce::String& title, const juce::String& message)
+{
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
 juce::File JuceLibraryFileDialogs::withPatternExtension (const juce::File& proposed, const juce::String& patterns)
 {
     const auto first = juce::StringArray::fromTokens (patterns, ";", "")[0].trim();

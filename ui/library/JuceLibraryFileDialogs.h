@@ -13,6 +13,7 @@ public:
     std::optional<juce::File> chooseFileToSave (const juce::String& title,
                                                 const juce::File& proposed,
                                                 const juce::String& patterns) override;
+    void showWarning (const juce::String& title, const juce::String& message) override;
 
     /** proposed with the first pattern's extension ("*.wav" -> ".wav") added when it lacks it, as
         the desktop's save panels show a proposed name; JUCE's own browser adds none. */

@@ -3,6 +3,10 @@
 #include "engine/SettingsKeys.h"
 #include "engine/export/SafeOutputFile.h"
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace libraryFile
 {
 juce::File location()
@@ -21,15 +25,12 @@ juce::File location()
     return juce::File (folder).getChildFile ("Assets.db");
 }
 
-juce::ValueTree read (const juce::File& file)
+libraryStream::Contents read (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return {};
-
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return {};
-    return juce::ValueTree::readFromStream (stream);
+    return libraryStream::read (bytes);
 }
 
 std::unique_ptr<juce::OutputStream> openStream (const juce::File& file)
@@ -40,10 +41,38 @@ std::unique_ptr<juce::OutputStream> openStream (const juce::File& file)
     return stream;
 }
 
-bool write (const juce::ValueTree& tree, const juce::File& file, const StreamOpener& opener)
+namespace
 {
-    if (file == juce::File() || file.isDirectory())
-        return false;
+juce::Result systemFailure (int error)
+{
+    return juce::Result::fail (std::strerror (error));
+}
+
+/** Why a file could not be made in folder, in the system's words where it has some. */
+juce::Result folderFailure (const juce::File& folder)
+{
+    if (! folder.exists())
+        return systemFailure (ENOENT);
+    if (! folder.isDirectory())
+        return systemFailure (ENOTDIR);
+    if (::access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+        return systemFailure (errno);
+    return juce::Result::fail (TRANS ("The file could not be written."));
+}
+
+juce::Result failureOf (const SafeOutputFile& output)
+{
+    const auto reason = output.getFailureReason();
+    return juce::Result::fail (reason.isNotEmpty() ? reason : TRANS ("The file could not be written."));
+}
+} // namespace
+
+juce::Result write (const juce::ValueTree& tree, const juce::File& file, const StreamOpener& opener)
+{
+    if (file == juce::File())
+        return juce::Result::fail (TRANS ("No library folder is set."));
+    if (file.isDirectory())
+        return systemFailure (EISDIR);
 
     juce::MemoryOutputStream bytes;
     tree.writeToStream (bytes);
@@ -51,23 +80,18 @@ bool write (const juce::ValueTree& tree, const juce::File& file, const StreamOpe
     SafeOutputFile output (file, opener);
     {
         auto stream = output.openStream();
-        if (stream == nullptr || ! stream->write (bytes.getData(), bytes.getDataSize()))
-            return false;
+        if (stream == nullptr)
+            return folderFailure (file.getParentDirectory());
+        if (! stream->write (bytes.getData(), bytes.getDataSize()))
+            return failureOf (output);
         stream->flush();  // a FileOutputStream's flush also syncs the file to disk
     }
 
     // JUCE's file stream drops the failure of a short write from its buffer (a full disk)
     if (output.getTemporaryFile().getSize() != (juce::int64) bytes.getDataSize())
-        return false;
-    return output.commit();
-}
-
-bool keepAside (const juce::File& file)
-{
-    const auto name = file.getFileName() + ".unreadable";
-    auto aside = file.getSiblingFile (name);
-    for (int number = 2; aside.exists(); ++number)
-        aside = file.getSiblingFile (name + "-" + juce::String (number));
-    return file.moveFileTo (aside);
+        return output.hasFailed() ? failureOf (output) : systemFailure (ENOSPC);
+    if (! output.commit())
+        return failureOf (output);
+    return juce::Result::ok();
 }
 } // namespace libraryFile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/library/LibraryStream.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 /** The library file "Assets.db": exactly one value tree in JUCE's binary stream form, nothing
@@ -11,9 +13,9 @@ namespace libraryFile
     settings yet. */
 juce::File location();
 
-/** The tree the file holds; an invalid tree when the file is missing, empty, a folder, cannot
-    be opened or does not start with a valid tree. */
-juce::ValueTree read (const juce::File& file);
+/** What the file holds (libraryStream::read); no tree when the file is missing, a folder or
+    cannot be read. */
+libraryStream::Contents read (const juce::File& file);
 
 /** Opens the stream the bytes go to; null when it cannot be opened. Tests pass failing ones. */
 using StreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)>;
@@ -22,12 +24,8 @@ using StreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const ju
 std::unique_ptr<juce::OutputStream> openStream (const juce::File& file);
 
 /** Writes the tree to a temporary file in file's folder, flushes it to disk and renames it
-    over file in one step. False when anything failed: file is then exactly as it was (or
-    still absent) and no temporary file is left. */
-bool write (const juce::ValueTree& tree, const juce::File& file,
-            const StreamOpener& opener = openStream);
-
-/** Renames an unreadable library out of the way as "Assets.db.unreadable" beside it
-    ("Assets.db.unreadable-2" and so on when that name is taken). True when the file is out of the way. */
-bool keepAside (const juce::File& file);
+    over file in one step. A failure, with the system's words for it, when anything failed:
+    file is then exactly as it was (or still absent) and no temporary file is left. */
+juce::Result write (const juce::ValueTree& tree, const juce::File& file,
+                    const StreamOpener& opener = openStream);
 } // namespace libraryFile

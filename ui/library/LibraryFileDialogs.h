@@ -3,8 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <optional>
 
-/** The blocking file dialogs of the library list, behind one seam so that tests can answer
-    them. Texts arrive translated. Message thread. */
+/** The file dialogs and the warning of the library list, behind one seam so that tests can
+    answer them. Texts arrive translated. Message thread. */
 class LibraryFileDialogs
 {
 public:
@@ -18,4 +18,7 @@ public:
     virtual std::optional<juce::File> chooseFileToSave (const juce::String& title,
                                                         const juce::File& proposed,
                                                         const juce::String& patterns) = 0;
+
+    /** Shows a warning in the program's alert style and returns at once. */
+    virtual void showWarning (const juce::String& title, const juce::String& message) = 0;
 };

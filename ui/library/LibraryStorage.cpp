@@ -1,5 +1,7 @@
 #include "ui/library/LibraryStorage.h"
 
+#include "engine/UnreadableFile.h"
+
 juce::ValueTree LibraryStorage::load()
 {
     const juce::ValueTree empty ("AssetLibrary");
@@ -9,14 +11,14 @@ juce::ValueTree LibraryStorage::load()
 
     if (file.exists())
     {
-        auto tree = libraryFile::read (file);
-        if (tree.isValid())
-            return tree;
+        const auto contents = libraryFile::read (file);
+        if (contents.intact)
+            return contents.tree;
 
         // an empty file holds nothing to lose; a folder is never replaced anyway
         if (file.getSize() > 0)
             unreadableFile = file;
-        return empty;
+        return contents.tree.isValid() ? contents.tree : empty;
     }
 
     file.getParentDirectory().createDirectory();
@@ -24,16 +26,16 @@ juce::ValueTree LibraryStorage::load()
     return empty;
 }
 
-bool LibraryStorage::save (const juce::ValueTree& library)
+juce::Result LibraryStorage::save (const juce::ValueTree& library)
 {
     const auto file = libraryFile::location();
     if (file == juce::File())
-        return false;
+        return juce::Result::fail (TRANS ("No library folder is set."));
 
     if (unreadableFile != juce::File() && file == unreadableFile)
     {
-        if (unreadableFile.existsAsFile() && ! libraryFile::keepAside (unreadableFile))
-            return false;
+        if (unreadableFile.existsAsFile() && keepUnreadableAside (unreadableFile) == juce::File())
+            return juce::Result::fail (TRANS ("The damaged library file could not be kept aside."));
         unreadableFile = juce::File();
     }
 

@@ -7,6 +7,8 @@
 #include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 
 // The library list on an X display (scripts/run-tests starts Xvfb), with real files in a
 // temporary library folder and mouse and key events through the window's peer.
@@ -286,4 +288,34 @@ TEST_F (LibraryList, TheDeleteKeyAndTheContextMenuRemoveEntries)
     EXPECT_EQ (list.getNumRows(), 0);
     EXPECT_EQ (list.list.getNumSelectedRows(), 0);
     EXPECT_EQ (contentOf (assets()).getSize(), 15u);
+}
+
+TEST_F (LibraryList, AFailedSaveSaysWhyOnceKeepsTheListAndTriesAgainAtTheNextChange)
+{
+    auto& list = start();
+    const auto a = recording ("a.wav"), b = recording ("b.wav"), c = recording ("c.wav");
+    const auto breakFolder = [&] {
+        libraryFolder().deleteRecursively();
+        libraryFolder().replaceWithText ("a file where the library folder was");
+    };
+
+    breakFolder();
+    list.filesDropped ({ a.getFullPathName() }, 10, 10);
+    list.filesDropped ({ b.getFullPathName() }, 10, 10);
+    EXPECT_EQ (rowNames(), juce::StringArray ({ "a", "b" })) << "the list stays as the user sees it";
+    ASSERT_EQ (dialogs->warnings.size(), 1) << "said once";
+    EXPECT_TRUE (dialogs->warnings[0].startsWith ("Library: The library could not be saved:\n"));
+    EXPECT_TRUE (dialogs->warnings[0].contains (std::strerror (ENOTDIR))) << dialogs->warnings[0];
+
+    ASSERT_TRUE (libraryFolder().deleteFile() && libraryFolder().createDirectory());
+    list.filesDropped ({ c.getFullPathName() }, 10, 10);
+    juce::StringArray saved;
+    for (const auto& entry : LibraryStorage().load())
+        saved.add (entry["filename"].toString());
+    EXPECT_EQ (saved, juce::StringArray ({ "a", "b", "c" })) << "the next change saves the whole list";
+    EXPECT_EQ (dialogs->warnings.size(), 1);
+
+    breakFolder();
+    list.deleteKeyPressed (0);
+    EXPECT_EQ (dialogs->warnings.size(), 2) << "a new failure after a save is said again";
 }

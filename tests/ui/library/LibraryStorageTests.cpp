@@ -168,3 +168,57 @@ TEST_F (LibraryStorageTest, AnUnreadableLibraryIsKeptAsideBeforeTheFirstSave)
     EXPECT_EQ (names, juce::StringArray ({ "Assets.db", "Assets.db.unreadable", "Assets.db.unreadable-2" }))
         << "only the first save keeps the file aside";
 }
+
+// The tree JUCE reads must account for every byte of the file; anything else is damage, kept
+// aside before the first save. Streams JUCE must not be given at all (deeper than the root and
+// its entries, counts beyond the bytes left) load as an empty library.
+TEST_F (LibraryStorageTest, ADamagedLibraryIsKeptAsideBeforeTheFirstSave)
+{
+    const auto entry = [] (const char* name, const std::string& inside = literal ("\0")) {
+        return literal ("FileAsset\0\x01\x03") + "path" + literal ("\0\x01\x0a\x05/r/") + name
+             + literal (".wav\0") + literal ("filename\0\x01\x03\x05") + name + literal ("\0")
+             + literal ("format\0\x01\x06\x05" "FuMa\0") + inside;
+    };
+    const auto root = literal ("AssetLibrary\0\0");
+    const auto whole = root + literal ("\x01\x03") + entry ("a") + entry ("b") + entry ("c");
+    ASSERT_TRUE (libraryStream::read (bytesOf (whole)).intact);
+
+    struct Damage
+    {
+        const char* name;
+        std::string bytes;
+        int rowsShown;
+    };
+    auto zeroed = whole;
+    zeroed[root.size() + 2 + entry ("a").size() + 3] = '\0';  // inside the second entry's type name
+    const Damage damages[] = {
+        { "one byte zeroed", zeroed, 3 },
+        { "bytes after the tree", whole + "trailing", 3 },
+        { "a child count of INT_MAX", root + literal ("\x04\xff\xff\xff\x7f") + entry ("a"), 0 },
+        { "an entry with children of its own", root + literal ("\x01\x01") + entry ("a", literal ("\x01\x01") + entry ("b")), 0 },
+        { "a negative property count", literal ("AssetLibrary\0\x81\x01\0"), 0 },
+        { "an array value", root + literal ("\x01\x01") + literal ("FileAsset\0\x01\x01path\0\x01\x02\x07\0\0"), 0 },
+    };
+
+    for (const auto& damage : damages)
+    {
+        SCOPED_TRACE (damage.name);
+        folder().deleteRecursively();
+        folder().createDirectory();
+        const auto damaged = bytesOf (damage.bytes);
+        ASSERT_TRUE (assets().replaceWithData (damaged.getData(), damaged.getSize()));
+
+        LibraryStorage storage;
+        auto library = storage.load();
+        EXPECT_EQ (library.getNumChildren(), damage.rowsShown);
+        EXPECT_EQ (contentOf (assets()), damaged) << "loading alone changes nothing";
+
+        library.removeChild (0, nullptr);
+        ASSERT_TRUE (storage.save (library));
+        EXPECT_EQ (contentOf (folder().getChildFile ("Assets.db.unreadable")), damaged);
+        EXPECT_EQ (LibraryStorage().load().getNumChildren(), std::max (0, damage.rowsShown - 1));
+
+        ASSERT_TRUE (storage.save (library));
+        EXPECT_FALSE (folder().getChildFile ("Assets.db.unreadable-2").exists()) << "kept aside once";
+    }
+}
