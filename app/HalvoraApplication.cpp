@@ -32,7 +32,9 @@ bool HalvoraApplication::moreThanOneInstanceAllowed()
 void HalvoraApplication::initialise (const juce::String&)
 {
     settings.reset (appProperties);
-    settings->setStorageParameters (makeSettingsOptions (getApplicationName()));
+    auto options = makeSettingsOptions (getApplicationName());
+    const auto damagedSettings = setAsideDamagedSettings (options);
+    settings->setStorageParameters (options);
 
     auto& userSettings = *settings->getUserSettings();
     storeDefaultLibraryPath (userSettings);
@@ -43,6 +45,10 @@ void HalvoraApplication::initialise (const juce::String&)
         VersionChecker::startOnce (getApplicationVersion());
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
+
+    if (damagedSettings.file != juce::File())
+        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Settings"),
+                                                     damagedSettingsNotice (damagedSettings));
 }
 
 void HalvoraApplication::shutdown()

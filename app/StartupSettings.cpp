@@ -1,6 +1,8 @@
 #include "app/StartupSettings.h"
 
+#include "app/SettingsFileCheck.h"
 #include "engine/SettingsKeys.h"
+#include "engine/UnreadableFile.h"
 
 juce::PropertiesFile::Options makeSettingsOptions (const juce::String& applicationName)
 {
@@ -16,6 +18,39 @@ juce::PropertiesFile::Options makeSettingsOptions (const juce::String& applicati
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
     return options;
+}
+
+DamagedSettings setAsideDamagedSettings (juce::PropertiesFile::Options& options)
+{
+    const auto file = options.getDefaultFile();
+    if (! file.existsAsFile())
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (file.getSize() <= (juce::int64) settingsFileCheck::maximumSize && file.loadFileAsData (bytes)
+        && settingsFileCheck::countValues (bytes) >= 0)
+        return {};
+
+    DamagedSettings damaged { file, keepUnreadableAside (file) };
+    if (damaged.keptAs == juce::File())
+    {
+        // a name beside it that is not there: JUCE reads nothing and, not saving, writes nothing
+        options.filenameSuffix += ".unused";
+        while (options.getDefaultFile().exists())
+            options.filenameSuffix += "-";
+        options.doNotSave = true;
+    }
+    return damaged;
+}
+
+juce::String damagedSettingsNotice (const DamagedSettings& damaged)
+{
+    if (damaged.keptAs != juce::File())
+        return TRANS ("The settings file could not be read. It was kept as:") + "\n"
+             + damaged.keptAs.getFullPathName() + "\n\n" + TRANS ("The default settings are used.");
+    return TRANS ("The settings file could not be read, nor kept aside:") + "\n"
+         + damaged.file.getFullPathName() + "\n\n"
+         + TRANS ("The default settings are used for now and are not saved.");
 }
 
 void storeDefaultLibraryPath (juce::PropertiesFile& userSettings)

@@ -66,9 +66,27 @@ struct Home
                                        << values << "</PROPERTIES>\n";
     }
 
-    std::string settingsText() const
+    std::string settingsText() const { return contentOf (settingsFile()); }
+
+    std::filesystem::path libraryFolder() const { return path / "library"; }
+    std::filesystem::path libraryFile() const { return libraryFolder() / "Assets.db"; }
+
+    /** Settings that name libraryFolder() and skip the update check. */
+    void useLibraryFolder() const
     {
-        std::ifstream in (settingsFile());
+        writeSettings ("  <VALUE name=\"libraryPath\" val=\"" + libraryFolder().string() + "/\"/>\n"
+                       "  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n");
+    }
+
+    static void write (const std::filesystem::path& file, const std::string& bytes)
+    {
+        std::filesystem::create_directories (file.parent_path());
+        std::ofstream (file, std::ios::binary) << bytes;
+    }
+
+    static std::string contentOf (const std::filesystem::path& file)
+    {
+        std::ifstream in (file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -671,5 +689,114 @@ TEST_F (ProgramTest, CtrlQInADialogClosesItAndQuitsOnTheRetry)
         EXPECT_EQ (program.waitForExit (5s), 0) << program.errors();
         if (program.isRunning())
             screen.requestClose (window);
+    }
+}
+
+namespace
+{
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+/** The bytes of a string literal, zero bytes included, without its terminator. */
+template <size_t size>
+std::string bytes (const char (&literal)[size])
+{
+    return std::string (literal, size - 1);
+}
+
+/** A library entry as the value-tree stream holds it; name is one character. */
+std::string libraryEntry (const char* name)
+{
+    return bytes ("FileAsset\0\x01\x03") + "path" + bytes ("\0\x01\x0a\x05/r/") + name + bytes (".wav\0")
+         + bytes ("filename\0\x01\x03\x05") + name + bytes ("\0") + bytes ("format\0\x01\x06\x05" "FuMa\0\0");
+}
+} // namespace
+
+// JUCE's reader trusts the depth and the counts of the library stream.
+TEST_F (ProgramTest, AHostileLibraryNeitherStopsTheStartNorIsOverwritten)
+{
+    const std::pair<const char*, std::string> libraries[] = {
+        { "60,000 nested levels", repeated (bytes ("a\0\0\x01\x01"), 60000) + bytes ("a\0\0\0") },
+        { "a child count of INT_MAX", bytes ("AssetLibrary\0\0\x04\xff\xff\xff\x7f") + libraryEntry ("a") },
+    };
+    home.useLibraryFolder();
+    for (const auto& [what, library] : libraries)
+    {
+        SCOPED_TRACE (what);
+        Home::write (home.libraryFile(), library);
+        Program program (home);
+        const auto window = screen.waitForWindow (programName);
+        ASSERT_NE (window, 0u) << program.errors();
+        screen.requestClose (window);
+        EXPECT_EQ (program.waitForExit(), 0) << program.errors();
+        EXPECT_EQ (Home::contentOf (home.libraryFile()), library);
+    }
+}
+
+// A library that JUCE reads only part of, edited through the program: the whole file is kept.
+TEST_F (ProgramTest, ADamagedLibraryIsKeptAsideAtTheFirstEdit)
+{
+    const auto root = bytes ("AssetLibrary\0\0\x01\x03");
+    auto damaged = root + libraryEntry ("a") + libraryEntry ("b") + libraryEntry ("c");
+    damaged[root.size() + libraryEntry ("a").size() + 3] = '\0';  // inside the second entry's type name
+    home.useLibraryFolder();
+    Home::write (home.libraryFile(), damaged);
+
+    Program program (home);
+    const auto window = screen.waitForWindow (programName);
+    ASSERT_NE (window, 0u) << program.errors();
+    // the first row of the list, then the delete key
+    xdotool ({ "mousemove", "--window", juce::String (window), "60", "150", "click", "1" });
+    std::this_thread::sleep_for (500ms);
+    xdotool ({ "key", "Delete" });
+    const auto kept = home.libraryFolder() / "Assets.db.unreadable";
+    EXPECT_TRUE (waitUntil ([&] { return std::filesystem::exists (kept); }, 5s));
+    EXPECT_EQ (Home::contentOf (kept), damaged);
+    EXPECT_NE (Home::contentOf (home.libraryFile()), damaged);
+
+    screen.requestClose (window);
+    EXPECT_EQ (program.waitForExit(), 0) << program.errors();
+}
+
+// The settings file is a flat list of a few values; whatever else it holds is kept, not reset.
+TEST_F (ProgramTest, ADamagedSettingsFileIsKeptAsideAndNamedAtStart)
+{
+    const std::string values = "  <VALUE name=\"language\" val=\"en\"/>\n  <VALUE name=\"notifyNewApp\" val=\"0\"/>\n";
+    const auto file = [] (const std::string& inside) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n" + inside + "</PROPERTIES>\n";
+    };
+    auto badByte = file (values);
+    badByte[badByte.find ("/>")] = '<';
+    std::string manyValues;
+    for (int i = 0; i < 3000; ++i)
+        manyValues += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"1\"/>\n";
+
+    const std::pair<const char*, std::string> settings[] = {
+        { "30,000 nested elements", file (values + repeated ("<a>", 30000) + repeated ("</a>", 30000)) },
+        { "one bad byte", badByte },
+        { "3,000 values", file (values + manyValues) },
+    };
+    const auto kept = home.settingsFile().string() + ".unreadable";
+    for (const auto& [what, damaged] : settings)
+    {
+        SCOPED_TRACE (what);
+        Home::write (home.settingsFile(), damaged);
+        Program program (home);
+        const auto window = screen.waitForWindow (programName);
+        ASSERT_NE (window, 0u) << program.errors();
+        EXPECT_NE (screen.waitForWindow ("Settings"), 0u) << "no message at start";
+        EXPECT_EQ (Home::contentOf (kept), damaged);
+
+        screen.requestClose (window);
+        EXPECT_EQ (program.waitForExit(), 0) << program.errors();
+        const auto now = home.settingsText();
+        EXPECT_NE (now.find ("name=\"libraryPath\" val=\"" + (home.path / "Documents").string() + "/TAVRO Halvora/\""),
+                   std::string::npos) << now;
+        std::filesystem::remove (kept);
     }
 }
