@@ -1,6 +1,7 @@
 #include "engine/HVFile.h"
 #include "fuzz/ReaderExercise.h"
 #include "fuzz/SaveExercise.h"
+#include "fuzz/UserFilesExercise.h"
 #include "support/RiffTestWriter.h"
 #include "support/TestFolder.h"
 
@@ -17,6 +18,24 @@ juce::Array<juce::File> foundInputs()
     return files;
 }
 } // namespace
+
+// What the user-files target found (none so far) and its seeds, as the library file and as the
+// settings file.
+TEST (FuzzRegressions, EveryFoundUserFileReadsAsTheChecksSay)
+{
+    const TestFolder folder;
+    juce::Array<juce::File> inputs;
+    for (const auto* place : { HALVORA_TEST_FIXTURES "/fuzz-regressions/user-files", HALVORA_SOURCE_DIR "/fuzz/seeds/user-files" })
+        inputs.addArray (juce::File (place).findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no));
+    EXPECT_FALSE (inputs.isEmpty());
+
+    for (const auto& file : inputs)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
+        EXPECT_EQ (exerciseUserFiles (bytes, folder.file ("TAVRO Halvora.settings")), "") << file.getFileName();
+    }
+}
 
 // Every input the fuzzers found crashing, hanging or reading out of bounds goes through both
 // fuzz targets' bodies. (Out-of-bounds reads show only in the sanitizer build.)
