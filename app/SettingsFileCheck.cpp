@@ -1,5 +1,8 @@
 #include "app/SettingsFileCheck.h"
 
+#include "app/StrictUtf8.h"
+
+#include <cstring>
 #include <set>
 
 namespace settingsFileCheck
@@ -171,8 +174,7 @@ int countValues (const juce::MemoryBlock& bytes)
 
     auto* text = static_cast<const char*> (bytes.getData());
     auto size = bytes.getSize();
-    if (std::memchr (text, 0, size) != nullptr
-        || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+    if (! isStrictUtf8 (text, size))
         return -1;
     if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
     {

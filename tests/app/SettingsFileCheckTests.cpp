@@ -61,6 +61,7 @@ TEST (SettingsFileCheck, OnlyAFlatListOfNamedValuesIsASettingsFile)
         { "another root", "<SETTINGS><VALUE name=\"a\" val=\"1\"/></SETTINGS>", -1 },
         { "JUCE's binary form", std::string ("PROP\x01\0\0\0", 8), -1 },
         { "invalid UTF-8", settingsText ("<VALUE name=\"a\" val=\"\xc3\"/>"), -1 },
+        { "an overlong zero", settingsText ("<VALUE name=\"a\" val=\"\xc0\x80\"/>"), -1 },
         { "a document type", "<!DOCTYPE x [<!ENTITY e \"<VALUE/>\">]>" + settingsText ("&e;"), -1 },
         { "CDATA", settingsText ("<![CDATA[<VALUE name=\"a\"/>]]>"), -1 },
         { "an entity of another kind", settingsText ("<VALUE name=\"a\" val=\"&#x;\"/>"), -1 },

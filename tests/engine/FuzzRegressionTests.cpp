@@ -19,7 +19,7 @@ juce::Array<juce::File> foundInputs()
 }
 } // namespace
 
-// What the user-files target found (none so far) and its seeds, as the library file and as the
+// What the user-files target found and its seeds, as the library file and as the
 // settings file.
 TEST (FuzzRegressions, EveryFoundUserFileReadsAsTheChecksSay)
 {

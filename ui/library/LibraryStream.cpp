@@ -1,5 +1,8 @@
 #include "ui/library/LibraryStream.h"
 
+#include "app/StrictUtf8.h"
+
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -8,10 +11,11 @@ namespace libraryStream
 {
 namespace
 {
-// Mirrors JUCE's ValueTree::readFromStream and var::readFromStream read for read, through the
-// same stream calls, so that both stop at the same byte. What JUCE copes with (a count it
-// cannot read, a negative count, an empty name) is followed as JUCE follows it; what could
-// recurse deeply, allocate by an untrusted count or overflow ends the walk as unsafe.
+// Mirrors JUCE's ValueTree::readFromStream and var::readFromStream read for read, so that both
+// stop at the same byte. What JUCE copes with (a count it cannot read, a negative count, an
+// empty name) is followed as JUCE follows it; what could recurse deeply, allocate by an
+// untrusted count, overflow, or make JUCE's text decoder step past a string's end (text that is
+// not strict UTF-8) ends the walk as unsafe.
 class Walk
 {
 public:
@@ -30,6 +34,29 @@ private:
     enum class Node { valid, invalid, unsafe };
 
     juce::int64 left() { return input.getNumBytesRemaining(); }
+
+    /** InputStream::readString: up to a zero byte or the end. Whether the text is empty, or
+        nullopt when it is not strict UTF-8. */
+    std::optional<bool> string()
+    {
+        const auto* start = static_cast<const char*> (input.getData()) + input.getPosition();
+        size_t length = 0;
+        while (input.readByte() != 0)
+            ++length;
+        if (! isStrictUtf8 (start, length))
+            return std::nullopt;
+        return length == 0;
+    }
+
+    /** The text of a string value: numBytes - 1 bytes, or what is left, up to a zero byte. */
+    bool stringValue (int numBytes)
+    {
+        const auto* start = static_cast<const char*> (input.getData()) + input.getPosition();
+        const auto size = (size_t) std::min ((juce::int64) numBytes - 1, left());
+        input.skipNextBytes ((juce::int64) size);
+        const auto* zero = static_cast<const char*> (std::memchr (start, 0, size));
+        return isStrictUtf8 (start, zero != nullptr ? (size_t) (zero - start) : size);
+    }
 
     /** InputStream::readCompressedInt; nullopt where JUCE would negate INT_MIN. */
     std::optional<int> compressedInt()
@@ -76,6 +103,7 @@ private:
             case 2:
             case 3: return true;
             case 4: input.readDouble(); return true;
+            case 5: return stringValue (*numBytes);
             case 7: return false;  // arrays nest without limit; a library never holds one
             case 8:
                 // JUCE allocates numBytes - 1 before it reads
@@ -84,7 +112,7 @@ private:
                 input.skipNextBytes (*numBytes - 1);
                 return true;
             default:
-                // strings and unknown kinds: JUCE reads or skips up to numBytes - 1
+                // unknown kinds: JUCE skips up to numBytes - 1
                 input.skipNextBytes (*numBytes - 1);
                 return true;
         }
@@ -92,7 +120,10 @@ private:
 
     Node node (int depth, int& nodes)
     {
-        if (input.readString().isEmpty())
+        const auto typeEmpty = string();
+        if (! typeEmpty)
+            return Node::unsafe;
+        if (*typeEmpty)
             return Node::invalid;
 
         ++nodes;
@@ -103,8 +134,12 @@ private:
             return Node::valid;  // JUCE stops reading this node here
 
         for (int i = 0; i < *numProperties; ++i)
-            if (input.readString().isNotEmpty() && ! value())
-                return Node::unsafe;  // (after an empty name JUCE reads the value as the next name)
+        {
+            // after an empty name JUCE reads the value as the next name
+            const auto nameEmpty = string();
+            if (! nameEmpty || (! *nameEmpty && ! value()))
+                return Node::unsafe;
+        }
 
         const auto numChildren = count();
         if (! numChildren || (depth > 0 && *numChildren > 0))

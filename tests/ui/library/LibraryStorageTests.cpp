@@ -197,6 +197,8 @@ TEST_F (LibraryStorageTest, ADamagedLibraryIsKeptAsideBeforeTheFirstSave)
         { "a child count of INT_MAX", root + literal ("\x04\xff\xff\xff\x7f") + entry ("a"), 0 },
         { "an entry with children of its own", root + literal ("\x01\x01") + entry ("a", literal ("\x01\x01") + entry ("b")), 0 },
         { "a negative property count", literal ("AssetLibrary\0\x81\x01\0"), 0 },
+        { "a name cut inside a UTF-8 sequence", root + literal ("\x01\x01") + literal ("FileAsset\0\x01\x01pat\xc3\0\x01\x02\x05\0\0"), 0 },
+        { "an overlong zero in a value", root + literal ("\x01\x01") + literal ("FileAsset\0\x01\x01path\0\x01\x04\x05\xc0\x80\0\0"), 0 },
         { "an array value", root + literal ("\x01\x01") + literal ("FileAsset\0\x01\x01path\0\x01\x02\x07\0\0"), 0 },
     };
 
