@@ -792,8 +792,9 @@ TEST_F (ProgramTest, ADamagedSettingsFileIsKeptAsideAndNamedAtStart)
         EXPECT_NE (screen.waitForWindow ("Settings"), 0u) << "no message at start";
         EXPECT_EQ (Home::contentOf (kept), damaged);
 
+        // the defaults run the update check, whose thread may take its time-outs to end
         screen.requestClose (window);
-        EXPECT_EQ (program.waitForExit(), 0) << program.errors();
+        EXPECT_EQ (program.waitForExit (30s), 0) << program.errors();
         const auto now = home.settingsText();
         EXPECT_NE (now.find ("name=\"libraryPath\" val=\"" + (home.path / "Documents").string() + "/TAVRO Halvora/\""),
                    std::string::npos) << now;
