@@ -12,7 +12,8 @@ namespace
 // The structure of the text as JUCE's XmlDocument would walk it, without its recursion: every
 // '<' that it could take for a tag is found here too, so the depth found here is at least the
 // depth it reaches. Whatever could make it read differently (a DTD, CDATA, an entity of any
-// other form than the five named ones and character references) counts as damage.
+// other form than the five named ones and character references) or never end (a processing
+// instruction inside an element) counts as damage.
 class Scan
 {
 public:
@@ -37,7 +38,8 @@ public:
             }
             else if (startsWith ("<?"))
             {
-                if (! skipPast ("?>"))
+                // inside an element JUCE skips it, then steps back before it to read text: for ever
+                if (depth > 0 || ! skipPast ("?>"))
                     return false;
             }
             else if (startsWith ("<!"))
