@@ -80,7 +80,9 @@ private:
         return false;
     }
 
-    /** From '<' past its '>'; quoted values may hold anything but '<' and odd entities. */
+    /** From '<' past its '>'; quoted values may hold anything but '<' and odd entities. JUCE
+        leaves a tag it cannot parse and reads the rest as text, so an '&' outside quotes, which
+        it would then take for an entity, counts as damage too. */
     bool tag (bool& empty)
     {
         ++position;
@@ -89,7 +91,7 @@ private:
         while (position < end)
         {
             const char c = *position;
-            if (c == '<')
+            if (c == '<' || (c == '&' && quote == 0))
                 return false;
             if (quote != 0)
             {

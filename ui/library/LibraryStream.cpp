@@ -104,13 +104,10 @@ private:
             case 3: return true;
             case 4: input.readDouble(); return true;
             case 5: return stringValue (*numBytes);
-            case 7: return false;  // arrays nest without limit; a library never holds one
-            case 8:
-                // JUCE allocates numBytes - 1 before it reads
-                if (*numBytes - 1 > left())
-                    return false;
-                input.skipNextBytes (*numBytes - 1);
-                return true;
+            // arrays nest without limit, binary data is allocated by its count before it is read
+            // (and an empty block compared as a null pointer); a library holds neither
+            case 7:
+            case 8: return false;
             default:
                 // unknown kinds: JUCE skips up to numBytes - 1
                 input.skipNextBytes (*numBytes - 1);

@@ -4,7 +4,8 @@
 
 /** The library's bytes as JUCE's value-tree stream. JUCE's reader trusts depths and counts, so
     the bytes are walked first as it would read them: two levels at most (the root and its
-    entries), no count beyond the bytes left, no arrays; anything else is not given to it. */
+    entries), no count beyond the bytes left, no arrays or binary data, text in strict UTF-8;
+    anything else is not given to it. */
 namespace libraryStream
 {
 struct Contents
