@@ -1,5 +1,7 @@
 #include "engine/export/ExportDialogs.h"
 
+#include "engine/export/AsyncWarning.h"
+
 #include <atomic>
 
 namespace
@@ -15,6 +17,12 @@ void setExportDialogs (ExportDialogs* dialogs) noexcept
 ExportDialogs* getExportDialogs() noexcept
 {
     return installedDialogs.load();
+}
+
+void showAsyncWarningBox (const juce::String& title, const juce::String& message)
+{
+    if (auto* dialogs = getExportDialogs())
+        dialogs->showAsyncWarning (title, message);
 }
 
 juce::String fileInUseText()

@@ -1,6 +1,6 @@
 #include "engine/player/AudioPlayer.h"
 
-#include "engine/export/ExportDialogs.h"
+#include "engine/export/AsyncWarning.h"
 
 #include "engine/kernels/CorrectionFilter.h"
 #include "engine/kernels/CustomStereo.h"
@@ -316,9 +316,8 @@ void AudioPlayer::handleAsyncUpdate()
         return;
 
     pause();
-    if (auto* dialogs = getExportDialogs())
-        dialogs->showAsyncWarning (TRANS ("Playback stopped"),
-                                   TRANS ("The recording was changed on disk while it was playing."));
+    showAsyncWarningBox (TRANS ("Playback stopped"),
+                         TRANS ("The recording was changed on disk while it was playing."));
     if (onRecordingChanged)
         onRecordingChanged();
 }
