@@ -8,8 +8,9 @@
 #include <sys/resource.h>
 
 // Frames of the sphere view on a real GL context (Mesa under X: run it with a display, e.g.
-// xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/SphereViewBench). sphereFrame asks for
-// frame after frame while the orientation changes: the cost of one frame is what counts there.
+// xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/SphereViewBench). sphereFrame waits for
+// frame after frame while the orientation changes; frames come at the display's pace (60 Hz on
+// Xvfb, which gives no rate), so the cost of one frame is what counts there.
 // sphereIdleView leaves the view alone, as it is while a recording is selected and nothing
 // moves: what it draws a second and what that costs the process a second.
 
@@ -56,21 +57,34 @@ protected:
 };
 }
 
-static void sphereFrame (benchmark::State& state)
+namespace
+{
+bool displayOrSkip (benchmark::State& state)
 {
     if (! CapturingSphere::haveDisplay())
-    {
         state.SkipWithError ("needs an X display");
+    return CapturingSphere::haveDisplay();
+}
+
+/** Waits past the first frames, with the render thread's clock known; skips when none come. */
+bool drawingOrSkip (benchmark::State& state, TimedSphere& sphere, long frames)
+{
+    const bool drawing = sphere.waitForFrames (frames) && sphere.haveClock;
+    if (! drawing)
+        state.SkipWithError ("no frames");
+    return drawing;
+}
+}
+
+static void sphereFrame (benchmark::State& state)
+{
+    if (! displayOrSkip (state))
         return;
-    }
     juce::ScopedJuceInitialiser_GUI juce;
     const auto size = (int) state.range (0);
     TimedSphere sphere (size, size);
-    if (! sphere.waitForFrames (20) || ! sphere.haveClock)
-    {
-        state.SkipWithError ("no frames");
+    if (! drawingOrSkip (state, sphere, 20))
         return;
-    }
 
     const long firstFrame = sphere.framesDrawn;
     const double firstCallback = sphere.callbackSeconds;
@@ -107,19 +121,13 @@ BENCHMARK (sphereFrame)->Arg (296)->Arg (1024)->UseManualTime()->Unit (benchmark
 
 static void sphereIdleView (benchmark::State& state)
 {
-    if (! CapturingSphere::haveDisplay())
-    {
-        state.SkipWithError ("needs an X display");
+    if (! displayOrSkip (state))
         return;
-    }
     juce::ScopedJuceInitialiser_GUI juce;
     const auto size = (int) state.range (0);
     TimedSphere sphere (size, size);
-    if (! sphere.waitForFrames (5) || ! sphere.haveClock)
-    {
-        state.SkipWithError ("no frames");
+    if (! drawingOrSkip (state, sphere, 5))
         return;
-    }
 
     const long firstFrame = sphere.framesDrawn;
     const double firstThread = threadSeconds (sphere.renderThreadClock);
