@@ -60,7 +60,8 @@ void ReadAheadReader::wake() noexcept
 
 void ReadAheadReader::run()
 {
-    juce::Thread::setCurrentThreadName ("Recording read-ahead");
+    // at most 15 characters, or Linux keeps the process's name for the thread
+    juce::Thread::setCurrentThreadName ("Read-ahead");
 
     while (! exiting.load())
     {
