@@ -1,22 +1,18 @@
 #include "engine/export/BFormatConversion.h"
 
 #include "engine/EngineFlags.h"
-#include "engine/FrameBlocks.h"
 #include "engine/HVFile.h"
 #include "engine/export/BFormatBlock.h"
 #include "engine/export/ChunkPipeline.h"
 #include "engine/export/ExportDialogs.h"
-#include "engine/export/PackedFrameReader.h"
+#include "engine/export/KernelFrames.h"
 #include "engine/export/ProposedOutputFile.h"
-#include "engine/export/ScopedBufferedReading.h"
 #include "engine/export/WavFileOutput.h"
 #include "engine/kernels/CorrectionFilter.h"
-#include "engine/kernels/Int24Frames.h"
 #include "engine/kernels/RateRow.h"
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <exception>
 
 namespace
@@ -88,38 +84,17 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
                             (int) reader.bitsPerSample, metadata))
         return false;
 
-    const int first = file.firstDecodedChannel();
-    // 24-bit frames go between the file and the kernels' frames in one pass each way
-    const bool packedIn = PackedFrameReader::canRead (file) && first + 4 <= (int) reader.numChannels;
-    const bool packedOut = reader.bitsPerSample == 24;
-    std::optional<PackedFrameReader> packedReader;
-    std::optional<ScopedBufferedReading> bufferedReading;
-    if (packedIn)
-        packedReader.emplace (file);
-    else
-        bufferedReading.emplace (reader);
-
-    ChunkPipeline pipeline ({ packedIn ? 0 : 6, 4, 4, packedOut ? 0 : 4,
-                              packedIn ? packedReader->frameBytes() : 0, packedOut ? 12 : 0 });
+    ExportFrameReader frames (file, ExportFrameReader::Use::kernels);
+    const bool packedOut = writesPackedFrames ((int) reader.bitsPerSample);
+    ChunkPipeline pipeline ({ frames.inputChannels(), 4, 4, packedOut ? 0 : 4, frames.inputFrameBytes(),
+                              packedOut ? 12 : 0 });
 
     // Only the middle stage touches the correction filter; read and write take the conversion
     // of the samples, the clearing of its blocks and the stateless conversion to the target's
     // frames off its thread.
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        if (packedIn)
-        {
-            packedReader->read (chunk.position, chunk.numFrames, chunk.packedInput.data());
-            stopReadingIfChanged (file);
-            unpackForKernels (chunk, packedReader->frameBytes(), first, 4);
-        }
-        else
-        {
-            reader.read (&chunk.input, 0, chunk.numFrames, chunk.position, true, true);
-            stopReadingIfChanged (file);
-            interleaveForKernels (chunk, first, 4);
-        }
-
+        frames.read (chunk, chunk.position, 4);
         for (int pos = 0; pos < chunk.numFrames; pos += blockFrames)
             convertBlockToBFormat (file.info.format, file.info.micPosition, codeOf (target),
                                    chunk.inputFrames.data() + 4 * pos, chunk.outputFrames.data() + 4 * pos,
@@ -138,13 +113,7 @@ bool writeConversion (HVFile& file, AmbiFormat target, const juce::File& output,
 
     auto writeChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        if (packedOut)
-        {
-            floatFramesToInt24 (chunk.outputFrames.data(), 4, 4, chunk.numFrames, chunk.packedOutput.data());
-            return wav.writePacked (chunk.packedOutput.data(), (size_t) (12 * chunk.numFrames));
-        }
-        deinterleaveChannels (chunk.outputFrames.data(), 4, 4, chunk.numFrames, chunk.output, 0);
-        return wav.write (chunk.output, chunk.numFrames);
+        return writeKernelFrames (chunk, 4, 4, packedOut, wav);
     };
 
     const bool ran = pipeline.run (length, readChunk, correctChunk, writeChunk);

@@ -2,18 +2,14 @@
 
 #include "engine/AmbiFormat.h"
 #include "engine/DecodeChain.h"
-#include "engine/FrameBlocks.h"
 #include "engine/HVFile.h"
 #include "engine/export/ChunkPipeline.h"
-#include "engine/export/PackedFrameReader.h"
-#include "engine/export/ScopedBufferedReading.h"
+#include "engine/export/KernelFrames.h"
 #include "engine/export/WavFileOutput.h"
 #include "engine/kernels/BinauralDecoder.h"
 #include "engine/kernels/CorrectionFilter.h"
-#include "engine/kernels/Int24Frames.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace
@@ -111,25 +107,13 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     const int32_t micPosition = file.info.micPosition;
     const bool ambisonic = isAmbisonicFormat (format);
     const int mode = outputModeForExport (outputFormat);
-    const int first = file.firstDecodedChannel();
     const int fileChannels = (int) reader.numChannels;
     const int copiedChannels = std::min (fileChannels, numChannels);
 
-    // 24-bit frames go between the file and the kernels' frames in one pass each way, past
-    // JUCE's per-channel buffers; anything else goes through JUCE's reader and writer.
-    const bool packedIn = ambisonic && PackedFrameReader::canRead (file) && first + 4 <= fileChannels;
-    const bool packedOut = ambisonic && reader.bitsPerSample == 24;
-    std::optional<PackedFrameReader> packedReader;
-    std::optional<ScopedBufferedReading> bufferedReading;
-    if (packedIn)
-        packedReader.emplace (file);
-    else
-        bufferedReading.emplace (reader);
-
-    // the reader fills channels the file lacks with copies of its last one, as in playback
-    const int readChannels = packedIn ? 0 : std::max (fileChannels, first + 4);
-    ChunkPipeline pipeline ({ readChannels, ambisonic ? 4 : 0, ambisonic ? 6 : 0,
-                              packedOut ? 0 : numChannels, packedIn ? packedReader->frameBytes() : 0,
+    ExportFrameReader frames (file, ambisonic ? ExportFrameReader::Use::kernels : ExportFrameReader::Use::channels);
+    const bool packedOut = ambisonic && writesPackedFrames ((int) reader.bitsPerSample);
+    ChunkPipeline pipeline ({ frames.inputChannels(), ambisonic ? 4 : 0, ambisonic ? 6 : 0,
+                              packedOut ? 0 : numChannels, frames.inputFrameBytes(),
                               packedOut ? 3 * numChannels : 0 });
 
     // The kernels' work is split in stages, each the only user of its part of their state:
@@ -138,22 +122,9 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     // and read the stateless conversion to FuMa too.
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        const auto position = range.start + chunk.position;
-        if (packedIn)
-        {
-            packedReader->read (position, chunk.numFrames, chunk.packedInput.data());
-            stopReadingIfChanged (file);
-            unpackForKernels (chunk, packedReader->frameBytes(), first, 0);
-        }
-        else
-        {
-            reader.read (&chunk.input, 0, chunk.numFrames, position, true, true);
-            stopReadingIfChanged (file);
-            if (! ambisonic)
-                return;
-            interleaveForKernels (chunk, first, 0);
-        }
-        toFuMa (format, micPosition, chunk.inputFrames.data(), chunk.numFrames);
+        frames.read (chunk, range.start + chunk.position, 0);
+        if (ambisonic)
+            toFuMa (format, micPosition, chunk.inputFrames.data(), chunk.numFrames);
     };
 
     auto inBlocks = [] (ChunkPipeline::Chunk& chunk, auto step)
@@ -211,15 +182,9 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
 
     auto writeChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        if (packedOut)
-        {
-            floatFramesToInt24 (chunk.outputFrames.data(), 6, numChannels, chunk.numFrames,
-                                chunk.packedOutput.data());
-            return wav.writePacked (chunk.packedOutput.data(), (size_t) (3 * numChannels * chunk.numFrames));
-        }
-        if (ambisonic)
-            deinterleaveChannels (chunk.outputFrames.data(), 6, numChannels, chunk.numFrames, chunk.output, 0);
-        return wav.write (chunk.output, chunk.numFrames);
+        if (! ambisonic)
+            return wav.write (chunk.output, chunk.numFrames);
+        return writeKernelFrames (chunk, 6, numChannels, packedOut, wav);
     };
 
     std::vector<ChunkPipeline::ProcessStage> stages;
