@@ -11,9 +11,17 @@ bool FileStamp::operator== (const FileStamp& other) const noexcept
 
 std::optional<FileStamp> stampOf (const juce::File& path)
 {
+    if (path == juce::File())
+        return std::nullopt;
+
+    return stampOfFullPath (path.getFullPathName().toRawUTF8());
+}
+
+std::optional<FileStamp> stampOfFullPath (const char* fullPathName) noexcept
+{
     struct stat status {};
 
-    if (path == juce::File() || ::stat (path.getFullPathName().toRawUTF8(), &status) != 0)
+    if (*fullPathName == 0 || ::stat (fullPathName, &status) != 0)
         return std::nullopt;
 
     FileStamp stamp;

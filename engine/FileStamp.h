@@ -20,6 +20,10 @@ struct FileStamp
 /** Empty when nothing can be read at path. */
 std::optional<FileStamp> stampOf (const juce::File& path);
 
+/** The same for a full path name as juce::File gives it, without allocating: for checks made
+    again and again (every chunk of an export). */
+std::optional<FileStamp> stampOfFullPath (const char* fullPathName) noexcept;
+
 /** What is at a path once its symbolic links are followed: nothing (a link to nothing too), a
     regular file, or anything else (a folder, a FIFO, a device, a socket, a loop of links, a
     path that cannot be searched). */

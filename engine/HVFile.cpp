@@ -224,7 +224,8 @@ int HVFile::firstDecodedChannel() const noexcept
 
 bool HVFile::changedSinceOpened() const
 {
-    return ! openedStamp || stampOf (juce::File (info.path)) != openedStamp;
+    // info.path is the full path name (as juce::File gives it), so no juce::File is made here
+    return ! openedStamp || stampOfFullPath (info.path.toRawUTF8()) != openedStamp;
 }
 
 void HVFile::getNextAudioBlock (const juce::AudioSourceChannelInfo& request)
