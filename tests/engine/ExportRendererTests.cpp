@@ -195,6 +195,64 @@ TEST_F (ExportRendererTest, AudioIsTheChainRunOfflineOnTheSameState)
         }
 }
 
+TEST_F (ExportRendererTest, TwentyFourBitRecordingsGiveWhatJucesReaderAndWriterGive)
+{
+    // 24-bit files are read and written as packed frames: the result must be the chain run on
+    // what JUCE's reader reads, written as JUCE's writer writes it
+    const auto four = noise (4, 1000, 31);
+    const auto six = noise (6, 6000, 32);
+    auto aFormat24 = aFormat();
+    aFormat24.bitsPerSample = 24;
+    ExportTestRecording legacy;
+    legacy.bitsPerSample = 24;
+    legacy.originator = "Other";
+    legacy.codingHistory = "Ambisonics=FuMa;";
+    legacy.ixml = ixmlWithTracks ({ 1, 2, 3, 4, 5, 6 });
+
+    struct Case
+    {
+        const char* what;
+        const juce::AudioBuffer<float>& samples;
+        const ExportTestRecording& recording;
+        int first, outputFormat;
+        juce::int64 start, end, paddedStart, paddedEnd;
+    };
+    const Case cases[] = {
+        { "whole A-format recording, starting before its first frame", four, aFormat24, 0, 3, 0, 1000, -24, 1000 },
+        { "A-format in 5.1", four, aFormat24, 0, 5, 0, 960, 0, 960 },
+        { "six-channel legacy FuMa, decoded from its third channel", six, legacy, 2, 4, 100, 5976, 100, 5988 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto recording = record ("take24.wav", c.samples, c.recording);
+        const auto asJuceReadsIt = readWrittenWav (folder.file ("take24.wav")).samples;
+        const auto output = folder.file ("out.wav");
+        const int mode = outputModeForExport (c.outputFormat);
+        const int channels = exportChannelCount (c.outputFormat);
+
+        loadListeningState();
+        ASSERT_EQ (renderExport (*recording, output, c.outputFormat, true, c.start, c.end), ExportResult::written);
+        loadListeningState();
+        const auto chain = chainOffline (chainInput (asJuceReadsIt, c.first, c.paddedStart, c.paddedEnd), recording->info.format,
+                                         recording->info.micPosition, true, mode);
+
+        // the chain's floats through JUCE's own 24-bit writer, and read back
+        const auto expectedFile = folder.file ("expected.wav");
+        {
+            auto stream = std::make_unique<juce::FileOutputStream> (expectedFile);
+            std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+                stream.release(), rate, (unsigned int) channels, 24, {}, 0));
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (chain, 0, chain.getNumSamples()));
+        }
+        const auto written = readWrittenWav (output);
+        ASSERT_EQ (written.bitsPerSample, 24);
+        ASSERT_EQ (written.samples.getNumSamples(), (int) (c.paddedEnd - c.paddedStart));
+        EXPECT_EQ (firstDifference (written.samples, readWrittenWav (expectedFile).samples, channels), -1);
+        expectedFile.deleteFile();
+    }
+}
+
 TEST_F (ExportRendererTest, WholeShortRecordingStartsWithSilence)
 {
     // a stereo recording passes through, so every frame shows where it came from
