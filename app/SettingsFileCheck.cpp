@@ -33,12 +33,15 @@ public:
                 ++position;
             else if (startsWith ("<!--"))
             {
+                // the end is looked for after the opening, as JUCE does: "<!-->" opens only
+                position += 4;
                 if (! skipPast ("-->"))
                     return false;
             }
             else if (startsWith ("<?"))
             {
                 // inside an element JUCE skips it, then steps back before it to read text: for ever
+                position += 2;
                 if (depth > 0 || ! skipPast ("?>"))
                     return false;
             }

@@ -64,6 +64,7 @@ TEST (SettingsFileCheck, OnlyAFlatListOfNamedValuesIsASettingsFile)
         { "an overlong zero", settingsText ("<VALUE name=\"a\" val=\"\xc0\x80\"/>"), -1 },
         { "a document type", "<!DOCTYPE x [<!ENTITY e \"<VALUE/>\">]>" + settingsText ("&e;"), -1 },
         { "an entity in a tag, outside its quotes", settingsText ("<VALUE name=\"a\" &#1\"/>\n</PROPERTIES><x/>"), -1 },
+        { "a comment whose end overlaps its opening", "<PROPERTIES><!--></PROPERTIES>--><?x?>text", -1 },
         { "a processing instruction among the values", settingsText ("<?x?>text"), -1 },
         { "CDATA", settingsText ("<![CDATA[<VALUE name=\"a\"/>]]>"), -1 },
         { "an entity of another kind", settingsText ("<VALUE name=\"a\" val=\"&#x;\"/>"), -1 },
