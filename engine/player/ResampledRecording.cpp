@@ -20,16 +20,16 @@ void ResampledRecording::createConverter()
 {
     passThrough = outputRate == inputRate || outputRate <= 0 || inputRate <= 0;
 
-    for (auto& converter : converters)
-        converter.clear();
+    for (auto& group : groups)
+        group.converter.clear();
 
     if (passThrough)
         return;
 
     bool made = true;
-    for (auto& converter : converters)
-        made = made && converter.setup ((unsigned int) inputRate, (unsigned int) outputRate, 1,
-                                        halfFilterLength) == 0;
+    for (auto& group : groups)
+        made = made && group.converter.setup ((unsigned int) inputRate, (unsigned int) outputRate,
+                                              (unsigned int) group.channels, halfFilterLength) == 0;
     jassert (made);
     passThrough = ! made;
     restartConverter();
@@ -43,8 +43,9 @@ void ResampledRecording::restartConverter()
         return;
 
     // Half a filter of zeros first: the output's frame 0 is then the input's frame 0.
-    for (auto& converter : converters)
+    for (auto& group : groups)
     {
+        auto& converter = group.converter;
         converter.reset();
         converter.inp_count = (unsigned int) (converter.inpsize() / 2 - 1);
         converter.inp_data = nullptr;
@@ -119,13 +120,19 @@ void ResampledRecording::pullInput()
 {
     input.getNextAudioBlock (juce::AudioSourceChannelInfo (&inputBlock, 0, inputChunk));
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    for (auto& group : groups)
     {
-        const float* samples = inputBlock.getReadPointer (ch);
         bool silent = true;
-        for (int f = 0; f < inputChunk; ++f)
-            silent = silent && samples[f] == 0.0f;
-        inputSilent[ch] = silent;
+        for (int ch = 0; ch < group.channels; ++ch)
+        {
+            const float* samples = inputBlock.getReadPointer (group.first + ch);
+            for (int f = 0; f < inputChunk; ++f)
+            {
+                silent = silent && samples[f] == 0.0f;
+                group.interleavedInput[f * group.channels + ch] = samples[f];
+            }
+        }
+        group.inputSilent = silent;
     }
 
     inputLeft = inputChunk;
@@ -149,28 +156,38 @@ void ResampledRecording::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     const int channels = juce::jmin (numChannels, buffer.getNumChannels());
 
     // A silent chunk goes in as no data: the converter counts it as zeros and, once its whole
-    // filter holds zeros, writes zeros without filtering. A channel the request has no room
-    // for is advanced without output, so that it stays in step.
+    // filter holds zeros, writes zeros without filtering.
     for (int done = 0; done < request.numSamples;)
     {
         if (inputLeft == 0)
             pullInput();
 
+        const int frames = juce::jmin (outputChunk, request.numSamples - done);
         const int taken = inputChunk - inputLeft;
+        const int start = request.startSample + done;
+        int made = 0;
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (auto& group : groups)
         {
-            auto& converter = converters[ch];
-            converter.inp_data = inputSilent[ch] ? nullptr : inputBlock.getWritePointer (ch, taken);
+            auto& converter = group.converter;
+            converter.inp_data = group.inputSilent ? nullptr : group.interleavedInput + taken * group.channels;
             converter.inp_count = (unsigned int) inputLeft;
-            converter.out_data = ch < channels ? buffer.getWritePointer (ch, request.startSample + done) : nullptr;
-            converter.out_count = (unsigned int) (request.numSamples - done);
+            converter.out_data = interleavedOutput;
+            converter.out_count = (unsigned int) frames;
             converter.process();
-            jassert (converter.inp_count == converters[0].inp_count && converter.out_count == converters[0].out_count);
+            made = frames - (int) converter.out_count;
+            jassert (converter.inp_count == groups[0].converter.inp_count && made == frames - (int) groups[0].converter.out_count);
+
+            for (int ch = 0; ch < group.channels && group.first + ch < channels; ++ch)
+            {
+                float* out = buffer.getWritePointer (group.first + ch, start);
+                for (int f = 0; f < made; ++f)
+                    out[f] = interleavedOutput[f * group.channels + ch];
+            }
         }
 
-        inputLeft = (int) converters[0].inp_count;
-        done = request.numSamples - (int) converters[0].out_count;
+        inputLeft = (int) groups[0].converter.inp_count;
+        done += made;
     }
 
     for (int ch = channels; ch < buffer.getNumChannels(); ++ch)

@@ -9,10 +9,10 @@
     own rate) and the transport, which then corrects no rate itself. At equal rates the
     recording passes through untouched.
 
-    Each channel has a converter of its own, and a channel whose input is silent is not
-    filtered once its filter has emptied: the two-channel modes leave four of the six silent. Every
-    converter takes every input frame, so a channel that starts again (a change to 5.1) goes on
-    exactly as if it had been converted all along.
+    The two channels every mode uses and the four only 5.1 uses have a converter each, and
+    a converter whose input is silent is not filtered once its filter has emptied: the
+    two-channel modes leave the second one silent. Both converters take every input frame, so
+    channels that start again (a change to 5.1) go on exactly as if converted all along.
 
     Positions are frames at the output rate. A seek from any thread is handed to the audio
     thread and takes effect at its next block; getNextReadPosition reports it at once. Every
@@ -46,12 +46,24 @@ private:
     double outputRate;
     bool passThrough = true;
 
-    Resampler converters[numChannels];
-
     static constexpr int inputChunk = 64;   // the decoder's block
+    static constexpr int outputChunk = 512;
+    static constexpr int maxGroupChannels = 4;
+
+    struct ConverterGroup
+    {
+        ConverterGroup (int firstChannel, int numGroupChannels) : first (firstChannel), channels (numGroupChannels) {}
+
+        const int first, channels;
+        Resampler converter;
+        bool inputSilent = true;   // the chunk in interleavedInput
+        float interleavedInput[maxGroupChannels * inputChunk] = {};
+    };
+
+    ConverterGroup groups[2] { { 0, 2 }, { 2, 4 } };
     juce::AudioBuffer<float> inputBlock { numChannels, inputChunk };
-    bool inputSilent[numChannels] = {};   // of the chunk in inputBlock
-    int inputLeft = 0;   // frames of inputBlock the converters have not taken yet
+    int inputLeft = 0;   // frames of the chunk the converters have not taken yet
+    float interleavedOutput[maxGroupChannels * outputChunk] = {};   // one group's at a time
 
     static constexpr juce::int64 noSeek = -1;
     std::atomic<juce::int64> pendingSeek { 0 };
