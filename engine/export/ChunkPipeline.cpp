@@ -73,6 +73,7 @@ ChunkPipeline::ChunkPipeline (Shape shape, int chunksInFlight)
         chunk.outputFrames.resize ((size_t) shape.outputFrameWidth * (size_t) framesPerChunk);
         chunk.output.setSize (shape.outputChannels, shape.outputChannels > 0 ? framesPerChunk : 0);
         chunk.packedOutput.resize ((size_t) shape.outputFrameBytes * (size_t) framesPerChunk);
+        chunk.side.resize ((size_t) shape.sideFloats);
     }
 }
 

@@ -32,6 +32,7 @@ public:
         std::vector<float> outputFrames;    // chunkFrames() frames of outputFrameWidth floats
         juce::AudioBuffer<float> output;
         std::vector<uint8_t> packedOutput;  // chunkFrames() frames of outputFrameBytes bytes
+        std::vector<float> side;            // sideFloats floats, for the stages' own use
     };
 
     using ReadStage = std::function<void (Chunk&)>;
@@ -42,6 +43,7 @@ public:
     {
         int inputChannels, inputFrameWidth, outputFrameWidth, outputChannels;
         int inputFrameBytes = 0, outputFrameBytes = 0;
+        int sideFloats = 0;
     };
 
     /** Allocates every chunk's buffers; throws std::bad_alloc when it cannot. */

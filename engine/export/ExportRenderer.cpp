@@ -4,10 +4,10 @@
 #include "engine/DecodeChain.h"
 #include "engine/HVFile.h"
 #include "engine/export/ChunkPipeline.h"
+#include "engine/export/CorrectionInHalves.h"
 #include "engine/export/KernelFrames.h"
 #include "engine/export/WavFileOutput.h"
 #include "engine/kernels/BinauralDecoder.h"
-#include "engine/kernels/CorrectionFilter.h"
 
 #include <algorithm>
 #include <vector>
@@ -112,19 +112,24 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
 
     ExportFrameReader frames (file, ambisonic ? ExportFrameReader::Use::kernels : ExportFrameReader::Use::channels);
     const bool packedOut = ambisonic && writesPackedFrames ((int) reader.bitsPerSample);
+    const bool corrected = ambisonic && correctionFilter;
     ChunkPipeline pipeline ({ frames.inputChannels(), ambisonic ? 4 : 0, ambisonic ? 6 : 0,
                               packedOut ? 0 : numChannels, frames.inputFrameBytes(),
-                              packedOut ? 3 * numChannels : 0 });
+                              packedOut ? 3 * numChannels : 0, corrected ? CorrectionInHalves::sideFloats : 0 });
+    CorrectionInHalves correction;
 
     // The kernels' work is split in stages, each the only user of its part of their state:
-    // the correction, then rotation and output decoder (binaural: correction and rotation, then
-    // the decoder's two halves). Read and write take the conversion of the samples off them,
-    // and read the stateless conversion to FuMa too.
+    // the correction in two halves, then rotation and output decoder (binaural: rotation with
+    // the correction's second half, then the decoder's two halves). Read and write take the
+    // conversion of the samples off them, and read the stateless conversion to FuMa too.
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
         frames.read (chunk, range.start + chunk.position, 0);
-        if (ambisonic)
-            toFuMa (format, micPosition, chunk.inputFrames.data(), chunk.numFrames);
+        if (! ambisonic)
+            return;
+        toFuMa (format, micPosition, chunk.inputFrames.data(), chunk.numFrames);
+        if (corrected)
+            correction.noteInputs (chunk);
     };
 
     auto inBlocks = [] (ChunkPipeline::Chunk& chunk, auto step)
@@ -133,25 +138,20 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
             step (pos, std::min (blockFrames, chunk.numFrames - pos));
     };
 
-    auto correct = [&] (ChunkPipeline::Chunk& chunk, int pos, int n)
-    {
-        float* block = chunk.inputFrames.data() + 4 * pos;
-        applyCorrectionFilter (block, block, correctionFilter, n);
-    };
-
     auto rotate = [&] (ChunkPipeline::Chunk& chunk, int pos, int n)
     {
         rotateUnlessCustomStereo (chunk.inputFrames.data() + 4 * pos, n, mode);
     };
 
-    auto correctChunk = [&] (ChunkPipeline::Chunk& chunk)
+    auto correctSecondHalfAndRotateChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        inBlocks (chunk, [&] (int pos, int n) { correct (chunk, pos, n); });
+        CorrectionInHalves::filterSecondHalf (chunk);
+        inBlocks (chunk, [&] (int pos, int n) { rotate (chunk, pos, n); });
     };
 
-    auto correctAndRotateChunk = [&] (ChunkPipeline::Chunk& chunk)
+    auto rotateChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
-        inBlocks (chunk, [&] (int pos, int n) { correct (chunk, pos, n); rotate (chunk, pos, n); });
+        inBlocks (chunk, [&] (int pos, int n) { rotate (chunk, pos, n); });
     };
 
     auto rotateAndDecodeChunk = [&] (ChunkPipeline::Chunk& chunk)
@@ -188,14 +188,27 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     };
 
     std::vector<ChunkPipeline::ProcessStage> stages;
+    const bool binaural = mode == codeOf (OutputMode::Binaural);
     if (! ambisonic)
         stages = { copyChunk };
-    else if (mode == codeOf (OutputMode::Binaural))
-        stages = { correctAndRotateChunk, binauralStage (renderBinauralFirstHalf), binauralStage (renderBinauralSecondHalf) };
-    else
-        stages = { correctChunk, rotateAndDecodeChunk };
+    else if (corrected)
+        stages = { CorrectionInHalves::filterFirstHalf, binaural ? ChunkPipeline::ProcessStage (correctSecondHalfAndRotateChunk)
+                                                                 : ChunkPipeline::ProcessStage (CorrectionInHalves::filterSecondHalf) };
+    else if (binaural)
+        stages = { rotateChunk };
+    if (ambisonic && binaural)
+    {
+        stages.push_back (binauralStage (renderBinauralFirstHalf));
+        stages.push_back (binauralStage (renderBinauralSecondHalf));
+    }
+    else if (ambisonic)
+    {
+        stages.push_back (rotateAndDecodeChunk);
+    }
 
     const bool ran = pipeline.run (length, readChunk, std::move (stages), writeChunk);
+    if (corrected)
+        correction.finish();
 
     // also what stopped the read stage
     if (file.changedSinceOpened())

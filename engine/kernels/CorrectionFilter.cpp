@@ -17,7 +17,7 @@ CorrectionFilterState correctionFilters {};
 namespace
 {
 constexpr int taps = 64;
-static_assert (taps == fourChannelTaps && taps == firBlockFrames);
+static_assert (taps == fourChannelTaps && taps == firBlockFrames && taps - 1 == correctionInputsBefore);
 
 // The four slots' histories and the block side by side as frames, oldest first, for the
 // four-channel kernel; the histories go back in the direct form's layout.
@@ -167,6 +167,33 @@ void applyCorrectionFilter (const float* in, float* out, bool enabled, int numFr
     {
         const int count = std::min (firBlockFrames, numFrames - start);
         filterChunk (in + 4 * start, out + 4 * start, count);
+    }
+}
+
+void correctionHistoryFrames (float* frames) noexcept
+{
+    historiesToFrames (frames);
+}
+
+void setCorrectionHistories (const float* frames) noexcept
+{
+    framesToHistories (frames + 4 * (taps - 1), 0);
+}
+
+void applyCorrectionFilterAfter (const float* before, float* frames, int numFrames) noexcept
+{
+    // the inputs before each block, then the block, as the kernel reads them
+    float inputs[4 * (taps - 1 + firBlockFrames)];
+    float* block = inputs + 4 * (taps - 1);
+    std::memcpy (inputs, before, sizeof (float) * 4 * (taps - 1));
+
+    for (int start = 0; start < numFrames; start += firBlockFrames)
+    {
+        const int n = std::min (firBlockFrames, numFrames - start);
+        float* here = frames + 4 * start;
+        std::memcpy (block, here, sizeof (float) * 4 * static_cast<size_t> (n));
+        firFourChannels (correctionFilters.interleavedCoefficients, block, here, n);
+        std::memmove (inputs, inputs + 4 * n, sizeof (float) * 4 * (taps - 1));
     }
 }
 

@@ -195,6 +195,38 @@ TEST_F (ExportRendererTest, AudioIsTheChainRunOfflineOnTheSameState)
         }
 }
 
+TEST_F (ExportRendererTest, ExportsOfManyChunksTakeAndLeaveTheStateAsPlaybackDoes)
+{
+    // the correction filter runs each chunk's halves apart, from the inputs before them: the
+    // first chunk must start from playback's histories, and playback go on from the last's
+    const auto samples = noise (4, 40000, 41);
+    auto recording = record ("long.wav", samples, aFormat());
+    const auto before = chainInput (samples, 0, 0, 640);
+    const auto next = chainInput (samples, 0, 39936, 40000);
+
+    for (const int outputFormat : { 3, 4 })
+    {
+        SCOPED_TRACE (testing::Message() << "format " << outputFormat);
+        const int mode = outputModeForExport (outputFormat);
+        const auto output = folder.file ("out.wav");
+
+        loadListeningState();
+        chainOffline (before, 2, 0, true, mode);
+        ASSERT_EQ (renderExport (*recording, output, outputFormat, true, 640, 39936), ExportResult::written);
+        const auto afterExport = chainOffline (next, 2, 0, true, mode);
+
+        loadListeningState();
+        chainOffline (before, 2, 0, true, mode);
+        const auto expected = chainOffline (chainInput (samples, 0, 640, 39936), 2, 0, true, mode);
+        const auto expectedNext = chainOffline (next, 2, 0, true, mode);
+
+        const auto written = readWrittenWav (output);
+        ASSERT_EQ (written.samples.getNumSamples(), 39936 - 640);
+        EXPECT_EQ (firstDifference (written.samples, expected, 2), -1);
+        EXPECT_EQ (firstDifference (afterExport, expectedNext, 2), -1);
+    }
+}
+
 TEST_F (ExportRendererTest, TwentyFourBitRecordingsGiveWhatJucesReaderAndWriterGive)
 {
     // 24-bit files are read and written as packed frames: the result must be the chain run on
