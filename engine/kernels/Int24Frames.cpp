@@ -54,7 +54,46 @@ inline void storePacked (uint8_t* packed, __m128i bytes, bool roomFor16) noexcep
     const int last = _mm_extract_epi32 (bytes, 2);
     std::memcpy (packed + 8, &last, 4);
 }
+// Sixteen samples at once: the same double operations as fourSamplesAsTop24, the low 32 bits
+// of each sum taken by truncating the 64-bit lanes.
+__attribute__ ((target ("avx512f")))
+inline __m512i sixteenSamplesAsTop24 (const float* samples) noexcept
+{
+    const __m512d scale = _mm512_set1_pd (2147483647.0), roundingAdd = _mm512_set1_pd (6755399441055744.0);
+    const __m512d low = _mm512_add_pd (_mm512_mul_pd (_mm512_cvtps_pd (_mm256_loadu_ps (samples)), scale), roundingAdd);
+    const __m512d high = _mm512_add_pd (_mm512_mul_pd (_mm512_cvtps_pd (_mm256_loadu_ps (samples + 8)), scale), roundingAdd);
+    __m512i words = _mm512_inserti64x4 (_mm512_castsi256_si512 (_mm512_cvtepi64_epi32 (_mm512_castpd_si512 (low))),
+                                        _mm512_cvtepi64_epi32 (_mm512_castpd_si512 (high)), 1);
+    const __m512 values = _mm512_loadu_ps (samples);
+    words = _mm512_mask_mov_epi32 (words, _mm512_cmp_ps_mask (values, _mm512_set1_ps (-1.0f), _CMP_LE_OQ),
+                                   _mm512_set1_epi32 (INT32_MIN));
+    words = _mm512_mask_mov_epi32 (words, _mm512_cmp_ps_mask (values, _mm512_set1_ps (1.0f), _CMP_GE_OQ),
+                                   _mm512_set1_epi32 (INT32_MAX));
+    return _mm512_srai_epi32 (words, 8);
+}
 } // namespace
+
+__attribute__ ((target ("avx512f")))
+void floatFramesToInt24Avx512 (const float* frames, int stride, int numChannels, int numFrames,
+                               uint8_t* packed) noexcept
+{
+    if (stride != numChannels)
+    {
+        floatFramesToInt24Avx (frames, stride, numChannels, numFrames, packed);
+        return;
+    }
+
+    const long numSamples = (long) numFrames * numChannels;
+    long i = 0;
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        const __m512i top = sixteenSamplesAsTop24 (frames + i);
+        for (int q = 0; q < 4; ++q)
+            storePacked (packed + 3 * (i + 4 * q), packedLow24 (_mm512_extracti32x4_epi32 (top, q)),
+                         i + 4 * q + 8 <= numSamples);
+    }
+    floatFramesToInt24Avx (frames + i, 1, 1, (int) (numSamples - i), packed + 3 * i);
+}
 
 __attribute__ ((target ("avx")))
 void int24ToFloatFramesAvx (const uint8_t* packed, int frameBytes, int first, int numFrames,
@@ -115,7 +154,9 @@ void int24ToFloatFrames (const uint8_t* packed, int frameBytes, int first, int n
 void floatFramesToInt24 (const float* frames, int stride, int numChannels, int numFrames,
                          uint8_t* packed) noexcept
 {
-    if (cpuHasAvx())
+    if (cpuHasAvx512())
+        floatFramesToInt24Avx512 (frames, stride, numChannels, numFrames, packed);
+    else if (cpuHasAvx())
         floatFramesToInt24Avx (frames, stride, numChannels, numFrames, packed);
     else
         floatFramesToInt24Plain (frames, stride, numChannels, numFrames, packed);

@@ -23,7 +23,8 @@ void floatFramesToInt24 (const float* frames, int stride, int numChannels, int n
 
 /** The implementations behind the two, for tests and benchmarks: the plain C++ one, which
     other processors than x86-64 (and the CMake option HALVORA_PLAIN_KERNELS) use, and where
-    HALVORA_X86_KERNELS is 1 the AVX one, chosen at run time when cpuHasAvx says so. */
+    HALVORA_X86_KERNELS is 1 the AVX ones, chosen at run time when cpuHasAvx (and for the
+    writer's contiguous frames cpuHasAvx512) says so. */
 void int24ToFloatFramesPlain (const uint8_t* packed, int frameBytes, int first, int numFrames,
                               float* frames) noexcept;
 void floatFramesToInt24Plain (const float* frames, int stride, int numChannels, int numFrames,
@@ -33,4 +34,6 @@ void int24ToFloatFramesAvx (const uint8_t* packed, int frameBytes, int first, in
                             float* frames) noexcept;
 void floatFramesToInt24Avx (const float* frames, int stride, int numChannels, int numFrames,
                             uint8_t* packed) noexcept;
+void floatFramesToInt24Avx512 (const float* frames, int stride, int numChannels, int numFrames,
+                               uint8_t* packed) noexcept;
 #endif

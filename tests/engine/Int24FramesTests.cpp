@@ -27,6 +27,7 @@ const Paths paths[] = {
     { "dispatched", int24ToFloatFrames, floatFramesToInt24, true },
 #if HALVORA_X86_KERNELS
     { "avx", int24ToFloatFramesAvx, floatFramesToInt24Avx, cpuHasAvx() },
+    { "avx512 writer", int24ToFloatFramesAvx, floatFramesToInt24Avx512, cpuHasAvx512() },
 #endif
 };
 
@@ -166,7 +167,7 @@ TEST (Int24Frames, FloatsWriteAsJuceWritesThem)
                 continue;
             SCOPED_TRACE (path.name);
             // short runs too, so that every tail of the wide loops is met
-            for (int length : { 1, 2, 3, 5, 7, numFrames })
+            for (int length : { 1, 2, 3, 5, 7, 11, numFrames })
             {
                 std::vector<uint8_t> packed ((size_t) (3 * layout.numChannels * length) + 16, 0xA5);
                 path.toInt24 (frames.data(), layout.stride, layout.numChannels, length, packed.data());
