@@ -119,8 +119,8 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     CorrectionInHalves correction;
 
     // The kernels' work is split in stages, each the only user of its part of their state:
-    // the correction in two halves, then rotation and output decoder (binaural: rotation with
-    // the correction's second half, then the decoder's two halves). Read and write take the
+    // the correction in two halves, the rotation, the output decoder (binaural's in two
+    // halves). Read and write take the
     // conversion of the samples off them, and read the stateless conversion to FuMa too.
     auto readChunk = [&] (ChunkPipeline::Chunk& chunk)
     {
@@ -187,14 +187,25 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
         return writeKernelFrames (chunk, 6, numChannels, packedOut, wav);
     };
 
+    auto decodeChunk = [&] (ChunkPipeline::Chunk& chunk)
+    {
+        inBlocks (chunk, [&] (int pos, int n)
+        {
+            decodeSoundField (chunk.inputFrames.data() + 4 * pos, chunk.outputFrames.data() + 6 * pos, n, mode);
+        });
+    };
+
+    // The rotation goes with the lighter neighbour: the correction's second half ahead of the
+    // binaural and 5.1 decoders, the decoder itself for stereo.
     std::vector<ChunkPipeline::ProcessStage> stages;
     const bool binaural = mode == codeOf (OutputMode::Binaural);
+    const bool rotateEarly = binaural || mode == codeOf (OutputMode::Surround);
     if (! ambisonic)
         stages = { copyChunk };
     else if (corrected)
-        stages = { CorrectionInHalves::filterFirstHalf, binaural ? ChunkPipeline::ProcessStage (correctSecondHalfAndRotateChunk)
-                                                                 : ChunkPipeline::ProcessStage (CorrectionInHalves::filterSecondHalf) };
-    else if (binaural)
+        stages = { CorrectionInHalves::filterFirstHalf, rotateEarly ? ChunkPipeline::ProcessStage (correctSecondHalfAndRotateChunk)
+                                                                    : ChunkPipeline::ProcessStage (CorrectionInHalves::filterSecondHalf) };
+    else if (rotateEarly)
         stages = { rotateChunk };
     if (ambisonic && binaural)
     {
@@ -203,7 +214,7 @@ ExportResult renderExport (HVFile& file, const juce::File& output, int outputFor
     }
     else if (ambisonic)
     {
-        stages.push_back (rotateAndDecodeChunk);
+        stages.push_back (rotateEarly ? ChunkPipeline::ProcessStage (decodeChunk) : ChunkPipeline::ProcessStage (rotateAndDecodeChunk));
     }
 
     const bool ran = pipeline.run (length, readChunk, std::move (stages), writeChunk);

@@ -204,7 +204,7 @@ TEST_F (ExportRendererTest, ExportsOfManyChunksTakeAndLeaveTheStateAsPlaybackDoe
     const auto before = chainInput (samples, 0, 0, 640);
     const auto next = chainInput (samples, 0, 39936, 40000);
 
-    for (const int outputFormat : { 3, 4 })
+    for (const int outputFormat : { 3, 4, 5 })
     {
         SCOPED_TRACE (testing::Message() << "format " << outputFormat);
         const int mode = outputModeForExport (outputFormat);
@@ -222,8 +222,9 @@ TEST_F (ExportRendererTest, ExportsOfManyChunksTakeAndLeaveTheStateAsPlaybackDoe
 
         const auto written = readWrittenWav (output);
         ASSERT_EQ (written.samples.getNumSamples(), 39936 - 640);
-        EXPECT_EQ (firstDifference (written.samples, expected, 2), -1);
-        EXPECT_EQ (firstDifference (afterExport, expectedNext, 2), -1);
+        const int channels = exportChannelCount (outputFormat);
+        EXPECT_EQ (firstDifference (written.samples, expected, channels), -1);
+        EXPECT_EQ (firstDifference (afterExport, expectedNext, channels), -1);
     }
 }
 
