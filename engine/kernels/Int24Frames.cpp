@@ -88,9 +88,10 @@ void floatFramesToInt24Avx512 (const float* frames, int stride, int numChannels,
     for (; i + 16 <= numSamples; i += 16)
     {
         const __m512i top = sixteenSamplesAsTop24 (frames + i);
+        const __m128i quarters[4] = { _mm512_extracti32x4_epi32 (top, 0), _mm512_extracti32x4_epi32 (top, 1),
+                                      _mm512_extracti32x4_epi32 (top, 2), _mm512_extracti32x4_epi32 (top, 3) };
         for (int q = 0; q < 4; ++q)
-            storePacked (packed + 3 * (i + 4 * q), packedLow24 (_mm512_extracti32x4_epi32 (top, q)),
-                         i + 4 * q + 8 <= numSamples);
+            storePacked (packed + 3 * (i + 4 * q), packedLow24 (quarters[q]), i + 4 * q + 8 <= numSamples);
     }
     floatFramesToInt24Avx (frames + i, 1, 1, (int) (numSamples - i), packed + 3 * i);
 }
