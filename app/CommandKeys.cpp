@@ -1,6 +1,6 @@
 #include "app/CommandKeys.h"
 
-#include "ui/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 CommandKeys::CommandKeys (juce::ResizableWindow& windowToServe, juce::MenuBarModel& windowMenus)
     : window (windowToServe), menus (windowMenus)

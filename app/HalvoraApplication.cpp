@@ -1,10 +1,10 @@
 #include "app/HalvoraApplication.h"
 
-#include "app/InstallPaths.h"
 #include "app/StartupSettings.h"
-#include "app/Translation.h"
 #include "app/VersionChecker.h"
 #include "engine/SettingsKeys.h"
+#include "look/InstallPaths.h"
+#include "look/Translation.h"
 
 HalvoraApplication::HalvoraApplication() = default;
 

@@ -1,8 +1,8 @@
 #include "app/MainWindow.h"
 
-#include "app/look/HVLookAndFeel.h"
-#include "ui/CommandManager.h"
-#include "ui/main/AppCommandID.h"
+#include "look/HVLookAndFeel.h"
+#include "ui/commands/AppCommandID.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/main/MainComponent.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/look/HVLookAndFeel.h"
+#include "look/HVLookAndFeel.h"
 
 /** The program's look for the menu bar, whose menus open inside the main window rather than
     in X windows of their own. Under X11 JUCE closes a menu window whenever its owner gets a

@@ -1,6 +1,6 @@
 #include "app/SettingsFileCheck.h"
 
-#include "app/StrictUtf8.h"
+#include "engine/StrictUtf8.h"
 
 #include <cstring>
 #include <set>

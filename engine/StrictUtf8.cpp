@@ -1,4 +1,4 @@
-#include "app/StrictUtf8.h"
+#include "engine/StrictUtf8.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "app/look/CorvaneWindowButton.h"
+#include "look/CorvaneWindowButton.h"
 
 CorvaneWindowButton::CorvaneWindowButton (const juce::String& name, juce::Colour buttonColour,
                                           const juce::Path& normal, const juce::Path& toggled)

@@ -1,8 +1,8 @@
-#include "app/look/DefaultFontNames.h"
+#include "look/DefaultFontNames.h"
 
-#include "app/look/FontCollections.h"
-#include "app/look/FontStandIns.h"
 #include "engine/SettingsKeys.h"
+#include "look/FontCollections.h"
+#include "look/FontStandIns.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "app/look/FontCollections.h"
+#include "look/FontCollections.h"
 
 #include <fontconfig/fontconfig.h>
 #include <juce_graphics/juce_graphics.h>

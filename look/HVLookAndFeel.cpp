@@ -1,9 +1,9 @@
-#include "app/look/HVLookAndFeel.h"
+#include "look/HVLookAndFeel.h"
 
-#include "app/look/CorvaneWindowButton.h"
-#include "app/look/DefaultFontNames.h"
-#include "app/look/TickPictures.h"
-#include "app/look/TypefaceRule.h"
+#include "look/CorvaneWindowButton.h"
+#include "look/DefaultFontNames.h"
+#include "look/TickPictures.h"
+#include "look/TypefaceRule.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "app/InstallPaths.h"
+#include "look/InstallPaths.h"
 
 #include <cstdarg>
 #include <juce_core/juce_core.h>

@@ -1,6 +1,6 @@
-#include "app/look/TickPictures.h"
+#include "look/TickPictures.h"
 
-#include "app/look/EmbeddedPicture.h"
+#include "look/EmbeddedPicture.h"
 
 #include <HalvoraPictures.h>
 

@@ -1,4 +1,4 @@
-#include "app/Translation.h"
+#include "look/Translation.h"
 
 void applyTranslation (const juce::String& language, const juce::File& translationFile)
 {

@@ -1,7 +1,7 @@
-#include "app/look/TypefaceRule.h"
+#include "look/TypefaceRule.h"
 
-#include "app/look/FontCollections.h"
-#include "app/look/FontStandIns.h"
+#include "look/FontCollections.h"
+#include "look/FontStandIns.h"
 
 juce::String getUiTypefaceName()
 {

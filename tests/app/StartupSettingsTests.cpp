@@ -1,7 +1,7 @@
-#include "app/InstallPaths.h"
 #include "app/StartupSettings.h"
-#include "app/Translation.h"
 #include "engine/SettingsKeys.h"
+#include "look/InstallPaths.h"
+#include "look/Translation.h"
 #include "support/StoredSetting.h"
 #include "support/TemporaryHome.h"
 

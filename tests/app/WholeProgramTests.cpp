@@ -12,10 +12,10 @@
 #include "support/PlayerTestRecordings.h"
 #include "support/TestSettings.h"
 #include "support/WindowManagerAtoms.h"
-#include "ui/JuceExportDialogs.h"
 #include "ui/library/AmbiFileBrowserComponent.h"
 #include "ui/main/MainComponent.h"
 #include "ui/navbar/NavBarComponent.h"
+#include "ui/panels/JuceExportDialogs.h"
 #include "ui/panels/MissingFileComponent.h"
 #include "ui/toolbar/ToolbarComponent.h"
 

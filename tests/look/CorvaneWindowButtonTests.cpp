@@ -1,5 +1,5 @@
-#include "app/look/CorvaneWindowButton.h"
-#include "app/look/HVLookAndFeel.h"
+#include "look/CorvaneWindowButton.h"
+#include "look/HVLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

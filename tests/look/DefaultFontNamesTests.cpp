@@ -1,7 +1,7 @@
-#include "app/look/DefaultFontNames.h"
-#include "app/look/FontStandIns.h"
-#include "app/look/HVLookAndFeel.h"
 #include "engine/SettingsKeys.h"
+#include "look/DefaultFontNames.h"
+#include "look/FontStandIns.h"
+#include "look/HVLookAndFeel.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/look/HVLookAndFeel.h"
-#include "app/look/TickPictures.h"
-#include "app/look/TypefaceRule.h"
+#include "look/HVLookAndFeel.h"
+#include "look/TickPictures.h"
+#include "look/TypefaceRule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/look/TimeText.h"
+#include "look/TimeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/look/FontStandIns.h"
-#include "app/look/TypefaceRule.h"
+#include "look/FontStandIns.h"
+#include "look/TypefaceRule.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

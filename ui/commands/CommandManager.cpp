@@ -1,4 +1,4 @@
-#include "ui/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 std::unique_ptr<juce::ApplicationCommandManager> commandManager;
 

@@ -1,4 +1,4 @@
-#include "ui/DesktopOpener.h"
+#include "ui/commands/DesktopOpener.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

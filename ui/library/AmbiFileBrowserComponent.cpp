@@ -1,13 +1,13 @@
 #include "ui/library/AmbiFileBrowserComponent.h"
 
 #include "HalvoraPictures.h"
-#include "app/look/EmbeddedPicture.h"
-#include "app/look/TypefaceRule.h"
 #include "engine/AmbiFormat.h"
 #include "engine/HVFile.h"
-#include "ui/CommandManager.h"
+#include "look/EmbeddedPicture.h"
+#include "look/TypefaceRule.h"
+#include "ui/commands/AppCommandID.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/library/JuceLibraryFileDialogs.h"
-#include "ui/main/AppCommandID.h"
 
 #include <exception>
 #include <utility>

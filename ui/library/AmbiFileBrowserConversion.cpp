@@ -4,7 +4,7 @@
 #include "engine/AmbiFormat.h"
 #include "engine/EngineFlags.h"
 #include "engine/export/BFormatConversion.h"
-#include "ui/library/BFormatChoice.h"
+#include "ui/panels/BFormatChoice.h"
 
 void AmbiFileBrowserComponent::convertToBFormat()
 {

@@ -1,6 +1,6 @@
 #include "ui/library/LibraryStream.h"
 
-#include "app/StrictUtf8.h"
+#include "engine/StrictUtf8.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "ui/main/AppCommands.h"
 
-#include "ui/DesktopOpener.h"
+#include "ui/commands/DesktopOpener.h"
 #include "ui/panels/AboutComponent.h"
 #include "ui/panels/PanelDialog.h"
 #include "ui/panels/SettingsComponent.h"

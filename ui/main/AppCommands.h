@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/AppCommandID.h"
+#include "ui/commands/AppCommandID.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

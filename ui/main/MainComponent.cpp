@@ -1,17 +1,17 @@
 #include "ui/main/MainComponent.h"
 
-#include "app/look/EmbeddedPicture.h"
 #include "engine/AmbiFormat.h"
 #include "engine/DecodeChain.h"
 #include "engine/HVFile.h"
 #include "engine/export/ExportDialogs.h"
-#include "ui/CommandManager.h"
+#include "look/EmbeddedPicture.h"
+#include "ui/commands/CommandManager.h"
 #include "ui/library/AmbiFileBrowserComponent.h"
-#include "ui/main/AngleControls.h"
 #include "ui/main/AppCommands.h"
 #include "ui/navbar/NavBarComponent.h"
 #include "ui/panels/MediaInfoComponent.h"
 #include "ui/panels/MissingFileComponent.h"
+#include "ui/toolbar/AngleControls.h"
 #include "ui/toolbar/ToolbarComponent.h"
 
 #include <HalvoraPictures.h>

@@ -3,7 +3,7 @@
 #include "engine/HVFileDelegate.h"
 #include "engine/player/AudioPlayer.h"
 #include "engine/player/EngineAudioSource.h"
-#include "ui/JuceExportDialogs.h"
+#include "ui/panels/JuceExportDialogs.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>

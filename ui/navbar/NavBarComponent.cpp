@@ -1,7 +1,7 @@
 #include "ui/navbar/NavBarComponent.h"
 
-#include "app/look/EmbeddedPicture.h"
-#include "app/look/TypefaceRule.h"
+#include "look/EmbeddedPicture.h"
+#include "look/TypefaceRule.h"
 #include "ui/navbar/OutputDeviceRecovery.h"
 #include "ui/navbar/OutputDeviceType.h"
 

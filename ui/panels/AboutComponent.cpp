@@ -1,8 +1,8 @@
 #include "ui/panels/AboutComponent.h"
 
 #include "HalvoraPictures.h"
-#include "app/look/EmbeddedPicture.h"
-#include "app/look/FontStandIns.h"
+#include "look/EmbeddedPicture.h"
+#include "look/FontStandIns.h"
 
 namespace
 {

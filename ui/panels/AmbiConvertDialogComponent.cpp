@@ -1,6 +1,6 @@
 #include "ui/panels/AmbiConvertDialogComponent.h"
 
-#include "app/look/TypefaceRule.h"
+#include "look/TypefaceRule.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ui/library/BFormatChoice.h"
+#include "ui/panels/BFormatChoice.h"
 
 #include "ui/panels/AmbiConvertDialogComponent.h"
 

@@ -1,4 +1,4 @@
-#include "ui/JuceExportDialogs.h"
+#include "ui/panels/JuceExportDialogs.h"
 
 #include "engine/export/FileExporter.h"
 

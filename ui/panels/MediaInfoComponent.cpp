@@ -1,9 +1,9 @@
 #include "ui/panels/MediaInfoComponent.h"
 
-#include "app/look/TimeText.h"
-#include "app/look/TypefaceRule.h"
 #include "engine/AmbiFormat.h"
-#include "ui/DesktopOpener.h"
+#include "look/TimeText.h"
+#include "look/TypefaceRule.h"
+#include "ui/commands/DesktopOpener.h"
 #include "ui/panels/PanelDialog.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "ui/panels/MissingFileComponent.h"
 
 #include "HalvoraPictures.h"
-#include "app/look/EmbeddedPicture.h"
-#include "app/look/TypefaceRule.h"
+#include "look/EmbeddedPicture.h"
+#include "look/TypefaceRule.h"
 
 void MissingFileComponent::paint (juce::Graphics& g)
 {

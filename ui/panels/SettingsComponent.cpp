@@ -1,10 +1,10 @@
 #include "ui/panels/SettingsComponent.h"
 
-#include "app/InstallPaths.h"
-#include "app/Translation.h"
-#include "app/look/EmbeddedPicture.h"
-#include "app/look/TypefaceRule.h"
 #include "engine/SettingsKeys.h"
+#include "look/EmbeddedPicture.h"
+#include "look/InstallPaths.h"
+#include "look/Translation.h"
+#include "look/TypefaceRule.h"
 
 #include <HalvoraPictures.h>
 

@@ -1,6 +1,6 @@
 #include "ui/sphere/SphereScene.h"
 
-#include "app/look/EmbeddedPicture.h"
+#include "look/EmbeddedPicture.h"
 #include "ui/sphere/SphereMath.h"
 
 #include "HalvoraPictures.h"

@@ -1,4 +1,4 @@
-#include "ui/main/AngleControls.h"
+#include "ui/toolbar/AngleControls.h"
 
 #include "engine/AmbiFormat.h"
 

@@ -1,11 +1,11 @@
 #include "ui/toolbar/ToolbarComponent.h"
 
 #include "HalvoraPictures.h"
-#include "app/look/EmbeddedPicture.h"
-#include "app/look/TimeText.h"
-#include "app/look/TypefaceRule.h"
 #include "engine/AmbiFormat.h"
 #include "engine/EngineFlags.h"
+#include "look/EmbeddedPicture.h"
+#include "look/TimeText.h"
+#include "look/TypefaceRule.h"
 
 #include <algorithm>
 

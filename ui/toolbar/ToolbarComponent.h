@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/player/IMediaPlayer.h"
-#include "ui/main/AngleControls.h"
 #include "ui/sphere/SphereComponent.h"
+#include "ui/toolbar/AngleControls.h"
 #include "ui/widgets/KTImageButton.h"
 #include "ui/widgets/KTImageSlider.h"
 #include "ui/widgets/MediaTrimmerComponent.h"

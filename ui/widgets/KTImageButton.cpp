@@ -1,6 +1,6 @@
 #include "ui/widgets/KTImageButton.h"
 
-#include "app/look/TypefaceRule.h"
+#include "look/TypefaceRule.h"
 
 KTImageButton::KTImageButton (const juce::String& name)
     : juce::ImageButton (name), font (makeLanguageFont (juce::Font::bold, 12.0f))

@@ -1,6 +1,6 @@
 #include "ui/widgets/MediaTrimmerComponent.h"
 
-#include "app/look/TypefaceRule.h"
+#include "look/TypefaceRule.h"
 
 MediaTrimmerComponent::MediaTrimmerComponent()
 {

@@ -1,4 +1,4 @@
-#include "ui/CommandManager.h"
+#include "ui/commands/CommandManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "support/StandInXdgOpen.h"
 #include "support/TestFolder.h"
 #include "support/WindowManagerAtoms.h"
-#include "ui/DesktopOpener.h"
+#include "ui/commands/DesktopOpener.h"
 #include "ui/panels/MediaInfoComponent.h"
 
 #include <gtest/gtest.h>

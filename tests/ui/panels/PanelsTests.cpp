@@ -1,9 +1,9 @@
 #include "HalvoraPictures.h"
-#include "ui/library/BFormatChoice.h"
+#include "ui/panels/BFormatChoice.h"
 #include "ui/panels/AboutComponent.h"
 #include "ui/panels/AmbiConvertDialogComponent.h"
 #include "ui/panels/MissingFileComponent.h"
-#include "app/look/TypefaceRule.h"
+#include "look/TypefaceRule.h"
 #include "support/SimulatedInput.h"
 
 #include <gtest/gtest.h>

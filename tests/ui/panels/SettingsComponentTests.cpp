@@ -1,4 +1,4 @@
-#include "app/InstallPaths.h"
+#include "look/InstallPaths.h"
 #include "support/FindAlertWindow.h"
 #include "support/TestSettings.h"
 #include "support/WindowManagerAtoms.h"
