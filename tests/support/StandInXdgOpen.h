@@ -27,7 +27,8 @@ public:
     juce::StringArray arguments (int timeoutMs = 3000) const
     {
         const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! log().existsAsFile() && juce::Time::getMillisecondCounter() < until)
+        // the shell creates the log before it writes the line: wait for the line itself
+        while (log().getSize() == 0 && juce::Time::getMillisecondCounter() < until)
             juce::Thread::sleep (10);
         juce::StringArray lines;
         lines.addLines (log().loadFileAsString());
