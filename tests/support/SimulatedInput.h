@@ -15,6 +15,21 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** Runs the message loop until condition holds or timeoutMs have passed; returns the
+    condition. The bound is generous: a loaded machine delivers late, never a wrong result. */
+template <typename Condition>
+bool pumpMessagesUntil (Condition&& condition, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return condition();
+        pumpMessages (5);
+    }
+    return true;
+}
+
 /** Mouse events fed into a component's window through its peer, so they take JUCE's whole
     road (MouseInputSource, enter/exit, hit-testing, click counting, dragging, menus) as events
     from the X server do. On a display of the test's own (startOwnXServer) the X pointer is moved

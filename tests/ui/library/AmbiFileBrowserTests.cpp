@@ -73,6 +73,50 @@ protected:
 
     juce::Point<int> rowCentre (int row) const { return { 60, 32 + row * 28 + 14 }; }
 
+    /** The items of the open popup menu by their text; disabled ones have no press action. */
+    static std::map<juce::String, juce::AccessibilityHandler*> menuItems()
+    {
+        std::map<juce::String, juce::AccessibilityHandler*> items;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* window = juce::Desktop::getInstance().getComponent (i))
+                for (auto* child : window->getChildren())
+                    if (auto* handler = child->getAccessibilityHandler())  // disabled: role ignored
+                        if (handler->getTitle().isNotEmpty())
+                            items[handler->getTitle()] = handler;
+        return items;
+    }
+
+    static bool canPress (juce::AccessibilityHandler* item)
+    {
+        return item->getActions().contains (juce::AccessibilityActionType::press);
+    }
+
+    /** Right-clicks the row and waits for the menu, which opens asynchronously. */
+    std::map<juce::String, juce::AccessibilityHandler*> openMenuOn (int row)
+    {
+        mouse.click (*browser, rowCentre (row), juce::ModifierKeys::rightButtonModifier);
+        pumpMessagesUntil ([] { return ! menuItems().empty(); });
+        return menuItems();
+    }
+
+    void closeMenu()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessagesUntil ([] { return menuItems().empty(); });
+    }
+
+    /** Presses the context menu's "Remove from list" on the row and waits until the menu's
+        result, which arrives after the menu has closed, has taken the row away. */
+    void removeWithMenu (int row)
+    {
+        const int rowsBefore = browser->getNumRows();
+        auto items = openMenuOn (row);
+        ASSERT_EQ (items.count ("Remove from list"), 1u);
+        items["Remove from list"]->getActions().invoke (juce::AccessibilityActionType::press);
+        closeMenu();
+        pumpMessagesUntil ([&] { return browser->getNumRows() < rowsBefore; });
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
     TestFolder settingsFolder, folders;
     std::unique_ptr<AmbiFileBrowserComponent> browser;
@@ -222,30 +266,6 @@ TEST_F (LibraryList, TheDeleteKeyAndTheContextMenuRemoveEntries)
     list.saveLibrary();
     list.list.updateContent();
 
-    const auto menuItems = [] {
-        std::map<juce::String, juce::AccessibilityHandler*> items;
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* window = juce::Desktop::getInstance().getComponent (i))
-                for (auto* child : window->getChildren())
-                    if (auto* handler = child->getAccessibilityHandler())  // disabled: role ignored
-                        if (handler->getTitle().isNotEmpty())
-                            items[handler->getTitle()] = handler;
-        return items;
-    };
-    const auto openMenuOn = [&] (int row) {
-        mouse.click (list, rowCentre (row), juce::ModifierKeys::rightButtonModifier);
-        for (int waited = 0; waited < 3000 && menuItems().empty(); waited += 10)
-            pumpMessages (10);  // the menu opens asynchronously
-        return menuItems();
-    };
-    const auto closeMenu = [&] {
-        juce::PopupMenu::dismissAllActiveMenus();
-        for (int waited = 0; waited < 3000 && ! menuItems().empty(); waited += 10)
-            pumpMessages (10);
-    };
-    const auto canPress = [] (juce::AccessibilityHandler* item) {
-        return item->getActions().contains (juce::AccessibilityActionType::press);
-    };
 
     // the conversion is offered only for exactly "Ambisonics A"
     for (const auto& [row, offered] : { std::pair { 0, true }, { 1, false }, { 2, false }, { 3, false } })
@@ -262,29 +282,28 @@ TEST_F (LibraryList, TheDeleteKeyAndTheContextMenuRemoveEntries)
     }
 
     auto items = openMenuOn (0);
-    pumpMessages (50);
+    list.dispatchPendingMessages();  // the right click's own selection message is counted before
     const int messagesBeforeRemoval = changes.messages;
     items["Remove from list"]->getActions().invoke (juce::AccessibilityActionType::press);
     closeMenu();
-    pumpMessages (100);  // the menu's result arrives after it has closed
+    // the menu's result arrives after it has closed, its change message after that
+    pumpMessagesUntil ([&] { return list.getNumRows() == 3 && changes.messages > messagesBeforeRemoval; });
     EXPECT_EQ (rowNames(), juce::StringArray ({ "b", "c", "d" }));
     EXPECT_EQ (list.list.getLastRowSelected(), 0);
     EXPECT_GT (changes.messages, messagesBeforeRemoval) << "row 0 stayed selected: the listener must still hear of it";
 
-    const int messagesBefore = changes.messages;
     mouse.click (list, rowCentre (1));
+    list.dispatchPendingMessages();
+    const int messagesBefore = changes.messages;
     pressKey (list, juce::KeyPress (juce::KeyPress::deleteKey));
-    pumpMessages (50);
+    pumpMessagesUntil ([&] { return changes.messages > messagesBefore; });
     EXPECT_EQ (rowNames(), juce::StringArray ({ "b", "d" }));
     EXPECT_GT (changes.messages, messagesBefore);
     EXPECT_EQ (LibraryStorage().load().getNumChildren(), 2);
 
     while (list.getNumRows() > 1)
         list.deleteKeyPressed (0);
-    items = openMenuOn (0);
-    items["Remove from list"]->getActions().invoke (juce::AccessibilityActionType::press);
-    closeMenu();
-    pumpMessages (100);  // the menu's result arrives after it has closed
+    removeWithMenu (0);
     EXPECT_EQ (list.getNumRows(), 0);
     EXPECT_EQ (list.list.getNumSelectedRows(), 0);
     EXPECT_EQ (contentOf (assets()).getSize(), 15u);
