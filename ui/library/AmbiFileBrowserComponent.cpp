@@ -135,6 +135,11 @@ void AmbiFileBrowserComponent::deleteKeyPressed (int lastRowSelected)
 void AmbiFileBrowserComponent::selectedRowsChanged (int)
 {
     sendChangeMessage();
+    showConvertButtonForSelection();
+}
+
+void AmbiFileBrowserComponent::showConvertButtonForSelection()
+{
     convertButton.setVisible (isSelectedAmbisonicsA());
 }
 
@@ -321,6 +326,9 @@ void AmbiFileBrowserComponent::removeRow (int row)
     library.removeChild (row, nullptr);
     saveLibrary();
     list.updateContent();
+    // the selected index often stays the same, so no selection change says that its
+    // recording, and with it the format, is another one now
+    showConvertButtonForSelection();
 }
 
 void AmbiFileBrowserComponent::removeSelectedFromMenu()

@@ -90,6 +90,8 @@ private:
     /** Removes the row (nothing for an index outside the rows), saves, updates the list. */
     void removeRow (int row);
     void removeSelectedFromMenu();
+    /** Shows the convert button exactly when the selected row is an A-format recording. */
+    void showConvertButtonForSelection();
     void showContextMenu();
     int insertionRowFor (juce::Point<int> position) const;
 

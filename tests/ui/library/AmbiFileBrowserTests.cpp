@@ -309,6 +309,55 @@ TEST_F (LibraryList, TheDeleteKeyAndTheContextMenuRemoveEntries)
     EXPECT_EQ (contentOf (assets()).getSize(), 15u);
 }
 
+TEST_F (LibraryList, AfterARemovalTheConvertButtonFollowsTheRowSelectedNow)
+{
+    enum class Removal { deleteKey, menu };
+    struct Case
+    {
+        Removal removal;
+        const char* formats;  // one row per format, "|" between them
+        int removedRow;
+        int expectedSelection;
+        bool expectedButton;
+    };
+    const Case cases[] = {
+        { Removal::deleteKey, "Ambisonics A|FuMa", 0, 0, false },  // the same index, another format
+        { Removal::deleteKey, "FuMa|Ambisonics A", 0, 0, true },
+        { Removal::deleteKey, "FuMa|Ambisonics A|AmbiX", 1, 1, false },
+        { Removal::deleteKey, "AmbiX|FuMa|Ambisonics A", 1, 1, true },
+        { Removal::deleteKey, "FuMa|Ambisonics A", 1, -1, false },  // the last row: nothing selected
+        { Removal::menu, "Ambisonics A|FuMa", 0, 0, false },
+        { Removal::menu, "FuMa|Ambisonics A", 0, 0, true },
+        { Removal::menu, "Ambisonics A|FuMa|AmbiX", 1, 0, true },
+        { Removal::menu, "Ambisonics A", 0, -1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.removal == Removal::menu ? "menu, " : "delete key, ") + c.formats
+                      + ", row " + juce::String (c.removedRow));
+        assets().deleteFile();
+        auto& list = start();
+        const auto formats = juce::StringArray::fromTokens (c.formats, "|", "");
+        for (int i = 0; i < formats.size(); ++i)
+            list.addAsset ("/recordings/" + juce::String (i) + ".wav", juce::String (i), formats[i]);
+        list.saveLibrary();
+        list.list.updateContent();
+
+        mouse.click (list, rowCentre (c.removedRow));
+        ASSERT_EQ (list.list.getLastRowSelected(), c.removedRow);
+        ASSERT_EQ (list.convertButton.isVisible(), formats[c.removedRow] == "Ambisonics A");
+        if (c.removal == Removal::deleteKey)
+            pressKey (list, juce::KeyPress (juce::KeyPress::deleteKey));
+        else
+            removeWithMenu (c.removedRow);
+
+        ASSERT_EQ (list.getNumRows(), formats.size() - 1);
+        EXPECT_EQ (list.list.getLastRowSelected(), c.expectedSelection);
+        EXPECT_EQ (list.convertButton.isVisible(), c.expectedButton);
+    }
+}
+
 TEST_F (LibraryList, AFailedSaveSaysWhyOnceKeepsTheListAndTriesAgainAtTheNextChange)
 {
     auto& list = start();
