@@ -276,8 +276,10 @@ class HVFileOpening : public testing::Test
 {
 protected:
     juce::TemporaryFile temp { ".wav" };
+    // a name of its own: ctest runs these tests as processes side by side, and a free name
+    // picked here could be taken by another one before the folder is made
     juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("hvfile", "");
+                         .getChildFile ("hvfile-" + juce::Uuid().toString());
 
     void TearDown() override { dir.deleteRecursively(); }
 
