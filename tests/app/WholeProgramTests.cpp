@@ -154,14 +154,27 @@ protected:
     /** Presses at from and moves to to in steps, holding the button: screen pixels. */
     static void pressAndMove (juce::Point<int> from, juce::Point<int> to)
     {
-        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" }));
-        dispatch (50);
-        for (int step = 1; step <= 8; ++step)
+        // the X server has the pointer at once; the program sees the moves only as it reads
+        // them, which on a busy machine is well after the fixed pauses below
+        struct LastDrag : juce::MouseListener
         {
-            const auto p = from + (to - from) * step / 8;
-            ASSERT_TRUE (xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }));
-            dispatch (30);
-        }
+            void mouseDrag (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+            juce::Point<int> at;
+        } lastDrag;
+        juce::Desktop::getInstance().addGlobalMouseListener (&lastDrag);
+        const auto moved = [&] {
+            ASSERT_TRUE (xdotool ({ "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" }));
+            dispatch (50);
+            for (int step = 1; step <= 8; ++step)
+            {
+                const auto p = from + (to - from) * step / 8;
+                ASSERT_TRUE (xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) }));
+                dispatch (30);
+            }
+            EXPECT_TRUE (waitFor ([&] { return lastDrag.at == to; })) << "the program did not see the drag reach " << to.toString();
+        };
+        moved();
+        juce::Desktop::getInstance().removeGlobalMouseListener (&lastDrag);
     }
 
     static void release()
