@@ -245,7 +245,8 @@ TEST_F (LibraryList, DraggingARowWithTheMouseReordersTheList)
         EXPECT_TRUE (list.internalDragActive);
         EXPECT_EQ (list.insertionRow, drag.expectedInsertionRow);
         mouse.release (list, { 60, drag.dropY });
-        pumpMessages (400);  // the drag image fades out before the next drag may start
+        // the drag image fades out before the next drag may start
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! list.isDragAndDropActive(); }));
 
         EXPECT_FALSE (list.internalDragActive);
         EXPECT_EQ (list.insertionRow, -1);
