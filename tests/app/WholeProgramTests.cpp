@@ -109,7 +109,7 @@ protected:
 
         ASSERT_EQ (portsMatching (jackServer(), "^JUCEJack:out_"), 6) << "the program's outputs are not JUCEJack:out_k";
         capture = std::make_unique<JackCaptureClient> (jackServer(), 6, captureFrames);
-        ASSERT_TRUE (capture->isOpen());
+        ASSERT_TRUE (capture->isOpen()) << capture->openFailure();
         ASSERT_TRUE (capture->connectFrom ("JUCEJack")) << "the program's output is not JUCEJack:out_k";
     }
 

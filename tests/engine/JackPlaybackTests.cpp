@@ -100,7 +100,7 @@ protected:
         devices->addAudioCallback (&sourcePlayer);
 
         capture = std::make_unique<JackCaptureClient> (serverName, 6, captureCapacity);
-        ASSERT_TRUE (capture->isOpen());
+        ASSERT_TRUE (capture->isOpen()) << capture->openFailure();
         ASSERT_EQ (capture->sampleRate(), (double) rate)
             << "the JACK server \"" << serverName << "\" runs at " << capture->sampleRate()
             << " Hz, not at " << rate << " Hz";

@@ -16,7 +16,6 @@ public:
     JackCaptureClient (const juce::String& serverName, int numChannels, int capacityFrames)
         : capacity (capacityFrames)
     {
-        jack_status_t status {};
         client = jack_client_open ("halvora-capture",
                                    (jack_options_t) (JackNoStartServer | JackServerName), &status,
                                    serverName.toRawUTF8());
@@ -45,6 +44,14 @@ public:
     }
 
     bool isOpen() const { return client != nullptr; }
+
+    /** Why the client did not open, for a failing test's message: JACK's status bits. */
+    juce::String openFailure() const
+    {
+        return "jack_client_open failed, status 0x" + juce::String::toHexString ((int) status)
+               + ((status & JackServerFailed) != 0 ? " (could not connect to the server)" : "")
+               + ((status & JackShmFailure) != 0 ? " (shared memory)" : "");
+    }
 
     double sampleRate() const { return client != nullptr ? (double) jack_get_sample_rate (client) : 0.0; }
 
@@ -106,6 +113,7 @@ private:
         return 0;
     }
 
+    jack_status_t status {};
     jack_client_t* client = nullptr;
     std::vector<jack_port_t*> ports;
     std::vector<std::vector<float>> recorded;

@@ -60,7 +60,7 @@ TEST (JackPlaybackSpaceBar, TheSpaceBarStartsPlaybackOnTheDevice)
     sourcePlayer.setSource (&engine);
     devices.addAudioCallback (&sourcePlayer);
     JackCaptureClient capture (server, 6, 48000 * 8);
-    ASSERT_TRUE (capture.isOpen());
+    ASSERT_TRUE (capture.isOpen()) << capture.openFailure();
     ASSERT_TRUE (capture.connectFrom ("JUCEJack"));
 
     {
