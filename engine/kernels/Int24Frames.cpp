@@ -56,20 +56,22 @@ inline void storePacked (uint8_t* packed, __m128i bytes, bool roomFor16) noexcep
 }
 // Sixteen samples at once: the same double operations as fourSamplesAsTop24, the low 32 bits
 // of each sum taken by truncating the 64-bit lanes.
+// The zero-masking forms with full masks are the same instructions; the plain forms pass GCC
+// an undefined vector, which it warns about.
 __attribute__ ((target ("avx512f")))
 inline __m512i sixteenSamplesAsTop24 (const float* samples) noexcept
 {
     const __m512d scale = _mm512_set1_pd (2147483647.0), roundingAdd = _mm512_set1_pd (6755399441055744.0);
-    const __m512d low = _mm512_add_pd (_mm512_mul_pd (_mm512_cvtps_pd (_mm256_loadu_ps (samples)), scale), roundingAdd);
-    const __m512d high = _mm512_add_pd (_mm512_mul_pd (_mm512_cvtps_pd (_mm256_loadu_ps (samples + 8)), scale), roundingAdd);
-    __m512i words = _mm512_inserti64x4 (_mm512_castsi256_si512 (_mm512_cvtepi64_epi32 (_mm512_castpd_si512 (low))),
-                                        _mm512_cvtepi64_epi32 (_mm512_castpd_si512 (high)), 1);
+    const __m512d low = _mm512_add_pd (_mm512_mul_pd (_mm512_maskz_cvtps_pd (0xff, _mm256_loadu_ps (samples)), scale), roundingAdd);
+    const __m512d high = _mm512_add_pd (_mm512_mul_pd (_mm512_maskz_cvtps_pd (0xff, _mm256_loadu_ps (samples + 8)), scale), roundingAdd);
+    __m512i words = _mm512_maskz_inserti64x4 (0xff, _mm512_castsi256_si512 (_mm512_maskz_cvtepi64_epi32 (0xff, _mm512_castpd_si512 (low))),
+                                              _mm512_maskz_cvtepi64_epi32 (0xff, _mm512_castpd_si512 (high)), 1);
     const __m512 values = _mm512_loadu_ps (samples);
     words = _mm512_mask_mov_epi32 (words, _mm512_cmp_ps_mask (values, _mm512_set1_ps (-1.0f), _CMP_LE_OQ),
                                    _mm512_set1_epi32 (INT32_MIN));
     words = _mm512_mask_mov_epi32 (words, _mm512_cmp_ps_mask (values, _mm512_set1_ps (1.0f), _CMP_GE_OQ),
                                    _mm512_set1_epi32 (INT32_MAX));
-    return _mm512_srai_epi32 (words, 8);
+    return _mm512_maskz_srai_epi32 (0xffff, words, 8);
 }
 } // namespace
 
@@ -88,8 +90,8 @@ void floatFramesToInt24Avx512 (const float* frames, int stride, int numChannels,
     for (; i + 16 <= numSamples; i += 16)
     {
         const __m512i top = sixteenSamplesAsTop24 (frames + i);
-        const __m128i quarters[4] = { _mm512_extracti32x4_epi32 (top, 0), _mm512_extracti32x4_epi32 (top, 1),
-                                      _mm512_extracti32x4_epi32 (top, 2), _mm512_extracti32x4_epi32 (top, 3) };
+        const __m128i quarters[4] = { _mm512_maskz_extracti32x4_epi32 (0xf, top, 0), _mm512_maskz_extracti32x4_epi32 (0xf, top, 1),
+                                      _mm512_maskz_extracti32x4_epi32 (0xf, top, 2), _mm512_maskz_extracti32x4_epi32 (0xf, top, 3) };
         for (int q = 0; q < 4; ++q)
             storePacked (packed + 3 * (i + 4 * q), packedLow24 (quarters[q]), i + 4 * q + 8 <= numSamples);
     }
